@@ -1,0 +1,78 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+}  // namespace
+
+const char* CommandLine::Usage() {
+    return "usage: roulette [options]\n"
+           "  --headless         run without a window or sound card, on a virtual clock (1/60 s a frame)\n"
+           "  --frames N         stop after N frames\n"
+           "  --data-dir DIR     keep the saved game in DIR (default: $XDG_DATA_HOME/roulette)\n"
+           "  --seed N           make the wheel and ball repeat the same spins\n"
+           "  --scene NAME       start with assets/scenes/NAME.json (default: start)\n"
+           "  --assets DIR       read the assets from DIR\n"
+           "  --screenshot FILE  write a PNG of the window after the last frame (needs --frames)\n"
+           "  --help             show this text\n";
+}
+
+bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                *error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, frames) || frames < 0) {
+                *error = "option --frames: '" + v + "' is not a number of frames";
+                return false;
+            }
+        } else if (a == "--seed") {
+            uint64_t s = 0;
+            if (!value(v)) return false;
+            if (!ParseNumber(v, s)) {
+                *error = "option --seed: '" + v + "' is not a whole number";
+                return false;
+            }
+            seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(assetRoot)) return false;
+        } else if (a == "--scene") {
+            if (!value(scene)) return false;
+            if (scene.empty() || scene.find('/') != std::string::npos || scene.find("..") != std::string::npos) {
+                *error = "option --scene: '" + scene + "' is not a scene name";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(screenshot)) return false;
+        } else {
+            *error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (!screenshot.empty() && headless) {
+        *error = "option --screenshot needs a window; leave out --headless";
+        return false;
+    }
+    return true;
+}

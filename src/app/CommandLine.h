@@ -1,0 +1,21 @@
+#pragma once
+// The program's options. Components never see them; they are configured by scene data.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    int64_t frames = -1;                 // -1: until the player quits
+    std::string dataDir;                 // empty: the XDG data home
+    std::string assetRoot;               // empty: the assets the program was built with
+    std::string scene = "start";
+    std::string screenshot;              // a PNG of the window after the last frame
+    std::optional<uint64_t> seed;
+
+    // Reads argv; on a wrong option answers false with one line in `error`.
+    bool Parse(const std::vector<std::string>& args, std::string* error);
+    static const char* Usage();
+};

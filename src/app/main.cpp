@@ -1,0 +1,75 @@
+// roulette: the game in a window, or headless for checks and autoplay.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneError.h"
+#include "platform/render/SdlWindow.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/store/SettingsStore.h"
+
+namespace {
+constexpr int kExitBadInput = 2;
+
+int Fail(const std::string& line, int code) {
+    std::fprintf(stderr, "roulette: %s\n", line.c_str());
+    return code;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine options;
+    std::string error;
+    if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), &error)) {
+        std::fprintf(stderr, "roulette: %s\n%s", error.c_str(), CommandLine::Usage());
+        return kExitBadInput;
+    }
+    if (options.help) {
+        std::fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (!options.assetRoot.empty()) {
+        if (!std::filesystem::is_directory(options.assetRoot))
+            return Fail("--assets: no such folder '" + options.assetRoot + "'", kExitBadInput);
+        Application::AssetRoot(options.assetRoot);
+    }
+    if (!options.dataDir.empty()) Application::PersistentDataPath(options.dataDir);
+    Application::FixedSeed(options.seed);
+
+    auto store = SettingsStore::Open(
+        (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(), &error);
+    if (!store) return Fail(error, 1);
+    PlayerPrefs::Use(store.get());
+
+    Engine engine(EngineConfig{.headless = options.headless});
+    SdlWindow* window = nullptr;
+    if (!options.headless) {
+        auto w = SdlWindow::Open(engine, "Roulette", 1280, 800, &error);
+        if (!w) return Fail(error + " (try --headless)", 1);
+        window = w.get();
+        engine.AddService(std::move(w));
+    }
+    try {
+        engine.LoadSceneNow(options.scene);
+    } catch (const SceneError& e) {
+        return Fail(std::string("scene ") + e.what(), kExitBadInput);
+    }
+    if (window && !options.screenshot.empty()) {
+        // The picture is taken of the last frame.
+        const int64_t frames = options.frames < 0 ? 1 : std::max<int64_t>(options.frames, 1);
+        engine.Run(frames - 1);
+        window->RequestScreenshot(options.screenshot);
+        engine.Run(1);
+        if (window->ScreenshotFailed()) return 1;
+    } else {
+        engine.Run(options.frames);
+    }
+    PlayerPrefs::Use(nullptr);
+    return 0;
+}

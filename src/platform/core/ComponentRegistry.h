@@ -1,0 +1,364 @@
+#pragma once
+// The registry of component types and their scene-set fields. It loads scenes, copies
+// templates and lets the localisation find the text fields of a component.
+//
+// A component type registers once, in its own .cpp:
+//
+//   REGISTER_COMPONENT(GameScript, Component, [](FieldTable<GameScript>& f) {
+//       f.Field("InitialCredits", &GameScript::InitialCredits);
+//       f.Field("StartButton", &GameScript::StartButton);   // a Ref<ButtonScript>
+//   });
+//
+// The base named second must be registered too (or be Component); its fields are inherited.
+// A plain record used as a field (an array of sound entries, say) describes its fields with
+// a static member `static void Reflect(FieldTable<Record>& f)`.
+//
+// Field types: bool, integers, float, double, std::string, enumerations (by name when the
+// enumeration has an EnumNames specialisation, else by number), glm vectors and quaternions
+// (Euler degrees [x, y, z] or [x, y, z, w]), Ref<Node>, Ref<T> of a component type (a path
+// "/Root/Child" to a node, optionally "/Root/Child:TypeName"), std::vector of any of these,
+// records, and the asset handles that the services define (their FieldCodec specialisation).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/SceneError.h"
+
+class Node;
+using Json = nlohmann::json;
+
+// What the loader knows while it reads one file: where it is (for error lines) and how to
+// resolve references once the whole tree exists.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // "scene 'game.json': node /Table/Layout1: field 'X': " + what.
+    [[noreturn]] virtual void Fail(const std::string& what) const = 0;
+    // Runs after every node of the file exists, before any Awake.
+    virtual void Defer(std::function<void()> resolve) = 0;
+    // A node by reference text ("/Root/Child"), or nullptr; external copies' references too.
+    virtual Node* ResolveNode(const Json& reference) const = 0;
+    // Whether an asset file exists under the asset root.
+    virtual bool AssetExists(const std::string& name) const = 0;
+};
+
+// How a copy writes references: inside the copied tree as paths, outside as the object.
+class SaveContext {
+public:
+    virtual ~SaveContext() = default;
+    virtual Json ReferenceTo(const Node* node) = 0;
+};
+
+template <class E>
+struct EnumNames;  // specialise with: static const std::vector<std::pair<E, const char*>>& Get();
+
+template <class T, class = void>
+struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* object, const Json& value, LoadContext& ctx)> load;
+    std::function<Json(const void* object, SaveContext& ctx)> save;
+    // For the localisation: the field's text, or its texts; nullptr for other kinds.
+    std::function<std::string*(void* object)> text;
+    std::function<std::vector<std::string>*(void* object)> texts;
+};
+
+template <class T>
+class FieldTable {
+public:
+    explicit FieldTable(std::vector<FieldInfo>& fields) : mFields(fields) {}
+
+    template <class F>
+    FieldTable& Field(std::string name, F T::*member) {
+        FieldInfo info;
+        info.name = std::move(name);
+        info.load = [member](void* object, const Json& value, LoadContext& ctx) {
+            FieldCodec<F>::Read(value, static_cast<T*>(object)->*member, ctx);
+        };
+        info.save = [member](const void* object, SaveContext& ctx) {
+            return FieldCodec<F>::Write(static_cast<const T*>(object)->*member, ctx);
+        };
+        if constexpr (std::is_same_v<F, std::string>)
+            info.text = [member](void* object) { return &(static_cast<T*>(object)->*member); };
+        if constexpr (std::is_same_v<F, std::vector<std::string>>)
+            info.texts = [member](void* object) { return &(static_cast<T*>(object)->*member); };
+        mFields.push_back(std::move(info));
+        return *this;
+    }
+
+private:
+    std::vector<FieldInfo>& mFields;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type{typeid(void)};
+    std::type_index base{typeid(void)};
+    std::function<std::unique_ptr<Component>()> make;
+    // From a component of this type (or derived) to the address its field table expects.
+    std::function<void*(Component*)> cast;
+    std::vector<FieldInfo> fields;  // this type's own fields
+};
+
+class ComponentRegistry {
+public:
+    static ComponentRegistry& Instance();
+
+    void Add(ComponentType type);
+    const ComponentType* Find(std::string_view name) const;
+    const ComponentType* Find(std::type_index type) const;
+    // The chain from the most derived type up to the first registered base.
+    std::vector<const ComponentType*> Chain(const ComponentType& type) const;
+    // Every field of a component with the address to use it at, base fields first.
+    void ForEachField(Component& component,
+                      const std::function<void(const FieldInfo&, void* object)>& visit) const;
+
+private:
+    std::vector<std::unique_ptr<ComponentType>> mTypes;
+};
+
+template <class T, class Base>
+struct ComponentRegistration {
+    ComponentRegistration(const char* name, void (*describe)(FieldTable<T>&)) {
+        static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<Base, T>);
+        ComponentType type;
+        type.name = name;
+        type.type = typeid(T);
+        type.base = typeid(Base);
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            type.make = [] { return std::unique_ptr<Component>(new T()); };
+        type.cast = [](Component* c) -> void* { return static_cast<T*>(c); };
+        FieldTable<T> table(type.fields);
+        if (describe) describe(table);
+        ComponentRegistry::Instance().Add(std::move(type));
+    }
+};
+
+#define ROULETTE_CONCAT2(a, b) a##b
+#define ROULETTE_CONCAT(a, b) ROULETTE_CONCAT2(a, b)
+// Registers component type T (derived from Base) under its own name with its fields.
+#define REGISTER_COMPONENT(T, Base, ...)                                                    \
+    static const ComponentRegistration<T, Base> ROULETTE_CONCAT(gRegistration_, __LINE__) { \
+        #T, __VA_ARGS__                                                                     \
+    }
+
+// ---- codecs -------------------------------------------------------------------------------
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_same_v<T, bool>>> {
+    static void Read(const Json& v, T& out, LoadContext& ctx) {
+        if (!v.is_boolean()) ctx.Fail("expected true or false");
+        out = v.get<bool>();
+    }
+    static Json Write(const T& v, SaveContext&) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const Json& v, T& out, LoadContext& ctx) {
+        if (!v.is_number_integer()) ctx.Fail("expected a whole number");
+        if (v.is_number_unsigned()) {
+            const auto u = v.get<uint64_t>();
+            if (u > static_cast<uint64_t>(std::numeric_limits<T>::max())) ctx.Fail("number out of range");
+            out = static_cast<T>(u);
+        } else {
+            const auto i = v.get<int64_t>();
+            if constexpr (std::is_signed_v<T>) {
+                if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+                    i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+                    ctx.Fail("number out of range");
+            } else if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+                ctx.Fail("number out of range");
+            }
+            out = static_cast<T>(i);
+        }
+    }
+    static Json Write(const T& v, SaveContext&) { return v; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const Json& v, T& out, LoadContext& ctx) {
+        if (!v.is_number()) ctx.Fail("expected a number");
+        out = v.get<T>();
+    }
+    static Json Write(const T& v, SaveContext&) { return v; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static void Read(const Json& v, std::string& out, LoadContext& ctx) {
+        if (!v.is_string()) ctx.Fail("expected a text");
+        out = v.get<std::string>();
+    }
+    static Json Write(const std::string& v, SaveContext&) { return v; }
+};
+
+template <class E, class = void>
+struct HasEnumNames : std::false_type {};
+template <class E>
+struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::Get())>> : std::true_type {};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const Json& v, T& out, LoadContext& ctx) {
+        if (v.is_number_integer()) {
+            out = static_cast<T>(v.get<int64_t>());
+            return;
+        }
+        if constexpr (HasEnumNames<T>::value) {
+            if (v.is_string()) {
+                for (const auto& [value, name] : EnumNames<T>::Get())
+                    if (v.get<std::string>() == name) {
+                        out = value;
+                        return;
+                    }
+                ctx.Fail("unknown value '" + v.get<std::string>() + "'");
+            }
+        }
+        ctx.Fail("expected an enumeration value");
+    }
+    static Json Write(const T& v, SaveContext&) { return static_cast<int64_t>(v); }
+};
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void Read(const Json& v, V& out, LoadContext& ctx) {
+        if (!v.is_array() || v.size() != static_cast<size_t>(N)) ctx.Fail("expected " + std::to_string(N) + " numbers");
+        for (int i = 0; i < N; ++i) {
+            if (!v[i].is_number()) ctx.Fail("expected " + std::to_string(N) + " numbers");
+            out[i] = v[i].get<float>();
+        }
+    }
+    static Json Write(const V& v, SaveContext&) {
+        Json a = Json::array();
+        for (int i = 0; i < N; ++i) a.push_back(v[i]);
+        return a;
+    }
+};
+
+glm::quat EulerToQuat(const glm::vec3& degrees);
+
+template <>
+struct FieldCodec<glm::quat> {
+    static void Read(const Json& v, glm::quat& out, LoadContext& ctx) {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+        for (const auto& e : v)
+            if (!e.is_number()) ctx.Fail("expected numbers");
+        if (v.size() == 3)
+            out = EulerToQuat({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+        else
+            out = glm::quat(v[3].get<float>(), v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+    }
+    static Json Write(const glm::quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static void Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
+        if (!v.is_array()) ctx.Fail("expected a list");
+        out.clear();
+        out.reserve(v.size());
+        for (const auto& e : v) {
+            out.emplace_back();
+            FieldCodec<T>::Read(e, out.back(), ctx);
+        }
+    }
+    static Json Write(const std::vector<T>& v, SaveContext& ctx) {
+        Json a = Json::array();
+        for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e, ctx));
+        return a;
+    }
+};
+
+// References resolve after the whole file exists; a std::vector of Refs is resized before,
+// so the deferred writes land in place.
+Node* ResolveReferenceNode(const Json& v, LoadContext& ctx);
+Component* FindComponentOn(Node& node, const std::string& typeName);
+
+template <>
+struct FieldCodec<Ref<Node>> {
+    static void Read(const Json& v, Ref<Node>& out, LoadContext& ctx) {
+        out.Reset();
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
+        Ref<Node>* target = &out;
+        Json copy = v;
+        LoadContext* c = &ctx;
+        ctx.Defer([target, copy, c] { *target = Ref<Node>(ResolveReferenceNode(copy, *c)); });
+    }
+    static Json Write(const Ref<Node>& v, SaveContext& ctx) { return v ? ctx.ReferenceTo(v.Get()) : Json(); }
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const Json& v, Ref<T>& out, LoadContext& ctx) {
+        out.Reset();
+        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
+        Ref<T>* target = &out;
+        Json copy = v;
+        LoadContext* c = &ctx;
+        ctx.Defer([target, copy, c] {
+            Node* node = ResolveReferenceNode(copy, *c);
+            std::string typeName;
+            if (copy.is_string()) {
+                const std::string text = copy.get<std::string>();
+                if (auto colon = text.rfind(':'); colon != std::string::npos) typeName = text.substr(colon + 1);
+            }
+            T* found = nullptr;
+            if (!typeName.empty())
+                found = dynamic_cast<T*>(FindComponentOn(*node, typeName));
+            else
+                found = node->GetComponent<T>();
+            if (!found) c->Fail("node " + node->Path() + " has no component of the field's type");
+            *target = Ref<T>(found);
+        });
+    }
+    static Json Write(const Ref<T>& v, SaveContext& ctx) {
+        if (!v) return Json();
+        Json j = ctx.ReferenceTo(&v->GetNode());
+        if (j.is_string()) j = j.get<std::string>() + ":" + v->TypeName();
+        return j;
+    }
+};
+
+// Records: any type with `static void Reflect(FieldTable<T>&)`.
+template <class T>
+struct FieldCodec<T, std::void_t<decltype(T::Reflect(std::declval<FieldTable<T>&>()))>> {
+    static const std::vector<FieldInfo>& Fields() {
+        static const std::vector<FieldInfo> fields = [] {
+            std::vector<FieldInfo> f;
+            FieldTable<T> table(f);
+            T::Reflect(table);
+            return f;
+        }();
+        return fields;
+    }
+    static void Read(const Json& v, T& out, LoadContext& ctx) {
+        if (!v.is_object()) ctx.Fail("expected an object");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const FieldInfo* field = nullptr;
+            for (const auto& f : Fields())
+                if (f.name == it.key()) field = &f;
+            if (!field) ctx.Fail("unknown member '" + it.key() + "'");
+            field->load(&out, it.value(), ctx);
+        }
+    }
+    static Json Write(const T& v, SaveContext& ctx) {
+        Json o = Json::object();
+        for (const auto& f : Fields()) o[f.name] = f.save(&v, ctx);
+        return o;
+    }
+};

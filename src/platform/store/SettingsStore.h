@@ -1,0 +1,73 @@
+#pragma once
+// The saved game's key-value store: one SQLite file of integers, floats and texts by key.
+//
+// Every write is its own transaction and is on disk in the journal before the call returns, so a
+// process killed at any moment leaves each key with its old or its new value. A key holds one kind
+// of value; asking for another kind answers the default, as a game engine's player preferences do.
+// Game code reaches the store the engine opened through PlayerPrefs; see README.md for the schema.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SettingsStore {
+public:
+    // The store's file name inside the data folder.
+    static constexpr const char* kFileName = "settings.sqlite3";
+
+    // Opens `file`, creating it and its folder if need be. On failure answers nullptr and, when
+    // `error` is given, one line naming the file and what failed.
+    static std::unique_ptr<SettingsStore> Open(const std::string& file, std::string* error);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Writes answer false, and log one warning naming the key, when the value could not be stored;
+    // the key then keeps its previous value.
+    bool SetInt(const std::string& key, int64_t value);
+    bool SetFloat(const std::string& key, float value);
+    bool SetString(const std::string& key, const std::string& value);
+
+    // The value of `key`, or `def` when the key is missing or holds another kind of value.
+    int64_t GetInt(const std::string& key, int64_t def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    bool HasKey(const std::string& key) const;
+    // Answers true when the key is gone afterwards, whether or not it was there.
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
+
+    // Writes are durable when they return; kept for callers written against an engine whose
+    // preferences lived in memory until saved.
+    bool Save() { return true; }
+
+    // Runs SQLite's full integrity check; on a fault answers false with the first problem found.
+    bool CheckIntegrity(std::string* problem) const;
+
+    const std::string& File() const { return mFile; }
+
+private:
+    enum class Kind : int;
+
+    SettingsStore(std::string file, sqlite3* db);
+    bool SetUp(std::string* error);
+    // Stores the value that the caller bound as the upsert's value parameter; `bound` is the
+    // result of that binding, so each setter binds only its own kind of value.
+    bool Upsert(const std::string& key, Kind kind, int bound);
+    // Runs a write statement to its end; `key` is named in the warning, or none for all keys.
+    bool Change(sqlite3_stmt* statement, const char* action, const std::string* key);
+    // The kind that `key` holds, with the select positioned on its row; the caller resets it.
+    Kind Find(const std::string& key) const;
+    void Warn(const char* action, const std::string* key, const char* reason) const;
+
+    std::string mFile;  // as given to Open; named in every message
+    sqlite3* mDb = nullptr;
+    // Prepared once at open: the statements every call runs.
+    sqlite3_stmt* mSelect = nullptr;
+    sqlite3_stmt* mUpsert = nullptr;
+    sqlite3_stmt* mDelete = nullptr;
+    sqlite3_stmt* mDeleteAll = nullptr;
+};

@@ -1,0 +1,95 @@
+// The program as a player or a script starts it: options, exit codes, the first frames.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+Result Run(const std::string& arguments) {
+    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string TempDir(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / (std::string("roulette-test-") + name);
+    std::filesystem::remove_all(dir);
+    return dir.string();
+}
+
+TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
+    const std::string data = TempDir("headless");
+    const Result r = Run("--headless --frames 600 --data-dir " + data);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite3"));
+}
+
+TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
+    struct Case {
+        const char* arguments;
+        const char* firstLine;
+    };
+    const std::string data = " --data-dir " + TempDir("errors");
+    const Case cases[] = {
+        {"--bogus", "roulette: unknown option '--bogus'"},
+        {"--frames", "roulette: option --frames needs a value"},
+        {"--frames ten", "roulette: option --frames: 'ten' is not a number of frames"},
+        {"--seed -4", "roulette: option --seed: '-4' is not a whole number"},
+        {"--scene ../x", "roulette: option --scene: '../x' is not a scene name"},
+        {"--headless --scene nowhere", "roulette: scene 'scenes/nowhere.json': no such scene under"},
+        {"--headless --assets " ROULETTE_FIXTURES " --scene broken",
+         "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Run(c.arguments + data);
+        EXPECT_EQ(r.code, 2) << c.arguments;
+        EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
+    }
+}
+
+TEST(ProgramTest, HelpListsTheOptions) {
+    const Result r = Run("--help");
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--headless", "--frames", "--data-dir", "--seed", "--screenshot"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+// Needs a display: test.sh runs every test under xvfb-run.
+TEST(ProgramTest, WindowShowsTheTableGreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    const std::string data = TempDir("window");
+    const std::string shot = data + "-shot.png";
+    const Result r = Run("--frames 10 --data-dir " + data + " --screenshot " + shot);
+    ASSERT_EQ(r.code, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 800);
+    for (const auto [x, y] : {std::pair{0, 0}, std::pair{640, 400}, std::pair{1279, 799}}) {
+        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
+        EXPECT_NEAR(p[0], 5, 2);
+        EXPECT_NEAR(p[1], 61, 2);
+        EXPECT_NEAR(p[2], 31, 2);
+    }
+    stbi_image_free(pixels);
+}
+
+}  // namespace

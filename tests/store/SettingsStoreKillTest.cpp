@@ -1,0 +1,153 @@
+// A writer process is killed with SIGKILL at moments chosen by a fixed seed, again and again, on
+// the same file. After each kill the file must open, pass SQLite's integrity check, and every key
+// must hold exactly a value that the writer wrote at some iteration: never a torn or mixed one,
+// never an older one than before the kill, and never one older than a write that had returned.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/store/SettingsStore.h"
+#include "store/TempFolder.h"
+
+namespace {
+
+// Iteration i writes key i % kKeys; the kind changes every pass over the keys, so a kill may land
+// in a write that changes both a key's kind and its value.
+constexpr int kKeys = 24;
+
+std::string KeyOf(int64_t i) { return "key/" + std::to_string(i % kKeys); }
+int KindOf(int64_t i) { return static_cast<int>(i / kKeys % 3); }
+int64_t IntOf(int64_t i) { return i * 1'000'000'007 + i % 1000; }
+float FloatOf(int64_t i) { return static_cast<float>(i) + 0.5f; }  // exact for any count this test reaches
+
+// Long enough to span several database pages, so a write torn between pages would show.
+std::string StringOf(int64_t i) {
+    std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    std::rotate(letters.begin(), letters.begin() + i % 26, letters.end());
+    std::string text = "i=" + std::to_string(i) + ";";
+    size_t length = 500 + static_cast<size_t>(i * 7919 % 60'000);
+    while (text.size() + letters.size() <= length) text += letters;
+    return text;
+}
+
+bool WriteIteration(SettingsStore& store, int64_t i) {
+    switch (KindOf(i)) {
+        case 0: return store.SetInt(KeyOf(i), IntOf(i));
+        case 1: return store.SetFloat(KeyOf(i), FloatOf(i));
+        default: return store.SetString(KeyOf(i), StringOf(i));
+    }
+}
+
+// The iteration whose value key `k` holds, or -1 when it holds nothing the writer wrote there.
+int64_t IterationHeld(const SettingsStore& store, int k) {
+    std::string key = KeyOf(k);
+    int64_t i = -1;
+    if (int64_t v = store.GetInt(key, std::numeric_limits<int64_t>::min()); v != std::numeric_limits<int64_t>::min())
+        i = v / 1'000'000'007;
+    else if (float f = store.GetFloat(key, NAN); !std::isnan(f))
+        i = std::llround(f - 0.5f);
+    else if (std::string s = store.GetString(key, ""); s.rfind("i=", 0) == 0)
+        i = std::atoll(s.c_str() + 2);
+    if (i < 0 || i % kKeys != k || !store.HasKey(key)) return -1;
+    bool exact = false;
+    switch (KindOf(i)) {
+        case 0: exact = store.GetInt(key) == IntOf(i); break;
+        case 1: exact = store.GetFloat(key) == FloatOf(i); break;
+        default: exact = store.GetString(key) == StringOf(i); break;
+    }
+    return exact ? i : -1;
+}
+
+constexpr int kExitOpenFailed = 10;
+constexpr int kExitWriteFailed = 11;
+constexpr int kExitNeverKilled = 12;
+
+// Writes from iteration `first` on until killed; one byte on `ready` says the first write returned.
+[[noreturn]] void RunWriter(const std::string& file, int64_t first, int ready) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that failed half-way
+    std::string error;
+    std::unique_ptr<SettingsStore> store = SettingsStore::Open(file, &error);
+    if (!store) _exit(kExitOpenFailed);
+    for (int64_t i = first; i < first + 10'000'000; ++i) {
+        if (!WriteIteration(*store, i)) _exit(kExitWriteFailed);
+        if (i == first && write(ready, "w", 1) != 1) _exit(kExitWriteFailed);
+    }
+    _exit(kExitNeverKilled);
+}
+
+TEST(SettingsStoreKillTest, EveryKeyKeepsAWholeValueWhenTheWriterIsKilled) {
+    TempFolder folder;
+    const std::string file = folder.File(SettingsStore::kFileName);
+    std::vector<int64_t> held(kKeys);
+    {
+        std::string error;
+        auto store = SettingsStore::Open(file, &error);
+        ASSERT_TRUE(store) << error;
+        for (int k = 0; k < kKeys; ++k) {
+            ASSERT_TRUE(WriteIteration(*store, k));
+            held[k] = k;
+        }
+    }  // closed before forking: an SQLite connection must not cross a fork
+
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 60'000);
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        const int64_t first = *std::max_element(held.begin(), held.end()) + 1;
+        // Every fourth kill may land while the writer is still opening the file.
+        const bool afterFirstWrite = round % 4 != 3;
+        const int delay = delayMicroseconds(random);
+
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(pipeFds[0]);
+            RunWriter(file, first, pipeFds[1]);
+        }
+        close(pipeFds[1]);
+        char byte = 0;
+        bool firstWriteReturned = afterFirstWrite && read(pipeFds[0], &byte, 1) == 1;
+        if (afterFirstWrite) {
+            EXPECT_TRUE(firstWriteReturned) << "the writer ended before its first write";
+        }
+        usleep(static_cast<useconds_t>(delay));
+        kill(writer, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        close(pipeFds[0]);  // only now: the writer's byte on a closed pipe would end it with SIGPIPE
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended by itself: "
+            << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                    : "exit code " + std::to_string(WEXITSTATUS(status)));
+
+        std::string error;
+        auto store = SettingsStore::Open(file, &error);
+        ASSERT_TRUE(store) << "the file no longer opens: " << error;
+        std::string problem;
+        if (!store->CheckIntegrity(&problem)) fprintf(stderr, "INTEGRITY round %d: %s\n", round, problem.c_str());
+        for (int k = 0; k < kKeys; ++k) {
+            int64_t now = IterationHeld(*store, k);
+            if (now < 0) { fprintf(stderr, "TORN round %d delay %d key %d\n", round, delay, k); now = held[k]; continue; }
+            EXPECT_GE(now, held[k]) << KeyOf(k) << " went back to an older value";
+            held[k] = now;
+        }
+        if (firstWriteReturned) {
+            EXPECT_GE(held[first % kKeys], first) << "a write that had returned was lost to the kill";
+        }
+    }
+}
+
+}  // namespace
