@@ -16,7 +16,7 @@ struct Result {
     std::string output;  // standard output and standard error
 };
 
-Result Run(const std::string& arguments) {
+Result RunProgram(const std::string& arguments) {
     const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
@@ -36,7 +36,7 @@ std::string TempDir(const char* name) {
 
 TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
     const std::string data = TempDir("headless");
-    const Result r = Run("--headless --frames 600 --data-dir " + data);
+    const Result r = RunProgram("--headless --frames 600 --data-dir " + data);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite3"));
 }
@@ -58,14 +58,14 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
          "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
     };
     for (const Case& c : cases) {
-        const Result r = Run(c.arguments + data);
+        const Result r = RunProgram(c.arguments + data);
         EXPECT_EQ(r.code, 2) << c.arguments;
         EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
     }
 }
 
 TEST(ProgramTest, HelpListsTheOptions) {
-    const Result r = Run("--help");
+    const Result r = RunProgram("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--seed", "--screenshot"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
@@ -76,14 +76,14 @@ TEST(ProgramTest, WindowShowsTheTableGreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const std::string data = TempDir("window");
     const std::string shot = data + "-shot.png";
-    const Result r = Run("--frames 10 --data-dir " + data + " --screenshot " + shot);
+    const Result r = RunProgram("--frames 10 --data-dir " + data + " --screenshot " + shot);
     ASSERT_EQ(r.code, 0) << r.output;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 800);
-    for (const auto [x, y] : {std::pair{0, 0}, std::pair{640, 400}, std::pair{1279, 799}}) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{640, 400}, std::pair{1279, 799}}) {
         const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
         EXPECT_NEAR(p[0], 5, 2);
         EXPECT_NEAR(p[1], 61, 2);
