@@ -46,7 +46,7 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
         const char* arguments;
         const char* firstLine;
     };
-    const std::string data = " --data-dir " + TempDir("errors");
+    const std::string data = "--data-dir " + TempDir("errors") + " ";
     const Case cases[] = {
         {"--bogus", "roulette: unknown option '--bogus'"},
         {"--frames", "roulette: option --frames needs a value"},
@@ -58,7 +58,7 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
          "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
     };
     for (const Case& c : cases) {
-        const Result r = RunProgram(c.arguments + data);
+        const Result r = RunProgram(data + c.arguments);
         EXPECT_EQ(r.code, 2) << c.arguments;
         EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
     }

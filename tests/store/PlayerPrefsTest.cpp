@@ -66,7 +66,8 @@ TEST_F(PlayerPrefsTest, WithoutAStoreReadsAnswerDefaultsAndWritesWarnOnce) {
     EXPECT_FALSE(PlayerPrefs::HasKey("credits"));
 
     EXPECT_EQ(log.Count(LogLevel::WARNING), 1u);
-    EXPECT_TRUE(log.Contains("SetInt 'credits'", LogLevel::WARNING)) << "the warning names the first lost write";
+    EXPECT_TRUE(log.Contains("SetInt 'credits'", LogLevel::WARNING))
+        << "the warning names the first lost write";
 }
 
 // A destroyed store takes itself out of PlayerPrefs; one that is not in use leaves it alone.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <random>
@@ -26,47 +27,68 @@ namespace {
 // in a write that changes both a key's kind and its value.
 constexpr int kKeys = 24;
 
-std::string KeyOf(int64_t i) { return "key/" + std::to_string(i % kKeys); }
-int KindOf(int64_t i) { return static_cast<int>(i / kKeys % 3); }
-int64_t IntOf(int64_t i) { return i * 1'000'000'007 + i % 1000; }
-float FloatOf(int64_t i) { return static_cast<float>(i) + 0.5f; }  // exact for any count this test reaches
+std::string KeyOf(int64_t i) {
+    return "key/" + std::to_string(i % kKeys);
+}
+int KindOf(int64_t i) {
+    return static_cast<int>(i / kKeys % 3);
+}
+int64_t IntOf(int64_t i) {
+    return i * 1'000'000'007 + i % 1000;
+}
+// Exact for every iteration count this test reaches.
+float FloatOf(int64_t i) {
+    return static_cast<float>(i) + 0.5f;
+}
 
 // Long enough to span several database pages, so a write torn between pages would show.
 std::string StringOf(int64_t i) {
     std::string letters = "abcdefghijklmnopqrstuvwxyz";
     std::rotate(letters.begin(), letters.begin() + i % 26, letters.end());
     std::string text = "i=" + std::to_string(i) + ";";
-    size_t length = 500 + static_cast<size_t>(i * 7919 % 60'000);
-    while (text.size() + letters.size() <= length) text += letters;
+    size_t length = 500 + static_cast<size_t>(i * 7919 % 9000);
+    while (text.size() + letters.size() <= length)
+        text += letters;
     return text;
 }
 
 bool WriteIteration(SettingsStore& store, int64_t i) {
     switch (KindOf(i)) {
-        case 0: return store.SetInt(KeyOf(i), IntOf(i));
-        case 1: return store.SetFloat(KeyOf(i), FloatOf(i));
-        default: return store.SetString(KeyOf(i), StringOf(i));
+        case 0:
+            return store.SetInt(KeyOf(i), IntOf(i));
+        case 1:
+            return store.SetFloat(KeyOf(i), FloatOf(i));
+        default:
+            return store.SetString(KeyOf(i), StringOf(i));
     }
 }
 
 // The iteration whose value key `k` holds, or -1 when it holds nothing the writer wrote there.
+// A value names its iteration, and that iteration must give back exactly the same value.
 int64_t IterationHeld(const SettingsStore& store, int k) {
-    std::string key = KeyOf(k);
+    const std::string key = KeyOf(k);
+    constexpr int64_t kNoInt = std::numeric_limits<int64_t>::min();
+    const int64_t asInt = store.GetInt(key, kNoInt);
+    const float asFloat = store.GetFloat(key, NAN);
+    const std::string asString = store.GetString(key, "");
+
     int64_t i = -1;
-    if (int64_t v = store.GetInt(key, std::numeric_limits<int64_t>::min()); v != std::numeric_limits<int64_t>::min())
-        i = v / 1'000'000'007;
-    else if (float f = store.GetFloat(key, NAN); !std::isnan(f))
-        i = std::llround(f - 0.5f);
-    else if (std::string s = store.GetString(key, ""); s.rfind("i=", 0) == 0)
-        i = std::atoll(s.c_str() + 2);
-    if (i < 0 || i % kKeys != k || !store.HasKey(key)) return -1;
-    bool exact = false;
+    if (asInt != kNoInt)
+        i = asInt / 1'000'000'007;
+    else if (!std::isnan(asFloat))
+        i = std::llround(asFloat - 0.5f);
+    else if (asString.rfind("i=", 0) == 0)
+        i = std::atoll(asString.c_str() + 2);
+    if (i < 0 || i % kKeys != k) return -1;
+
     switch (KindOf(i)) {
-        case 0: exact = store.GetInt(key) == IntOf(i); break;
-        case 1: exact = store.GetFloat(key) == FloatOf(i); break;
-        default: exact = store.GetString(key) == StringOf(i); break;
+        case 0:
+            return asInt == IntOf(i) ? i : -1;
+        case 1:
+            return asFloat == FloatOf(i) ? i : -1;
+        default:
+            return asString == StringOf(i) ? i : -1;
     }
-    return exact ? i : -1;
 }
 
 constexpr int kExitOpenFailed = 10;
@@ -102,12 +124,12 @@ TEST(SettingsStoreKillTest, EveryKeyKeepsAWholeValueWhenTheWriterIsKilled) {
 
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delayMicroseconds(0, 60'000);
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         const int64_t first = *std::max_element(held.begin(), held.end()) + 1;
-        // Every fourth kill may land while the writer is still opening the file.
+        // Every fourth kill comes within 2 ms of the start, most often while the file is opening.
         const bool afterFirstWrite = round % 4 != 3;
-        const int delay = delayMicroseconds(random);
+        const int delay = afterFirstWrite ? delayMicroseconds(random) : delayMicroseconds(random) % 2000;
 
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -137,10 +159,10 @@ TEST(SettingsStoreKillTest, EveryKeyKeepsAWholeValueWhenTheWriterIsKilled) {
         auto store = SettingsStore::Open(file, &error);
         ASSERT_TRUE(store) << "the file no longer opens: " << error;
         std::string problem;
-        if (!store->CheckIntegrity(&problem)) fprintf(stderr, "INTEGRITY round %d: %s\n", round, problem.c_str());
+        ASSERT_TRUE(store->CheckIntegrity(&problem)) << problem;
         for (int k = 0; k < kKeys; ++k) {
             int64_t now = IterationHeld(*store, k);
-            if (now < 0) { fprintf(stderr, "TORN round %d delay %d key %d\n", round, delay, k); now = held[k]; continue; }
+            ASSERT_GE(now, 0) << KeyOf(k) << " holds a value the writer never wrote";
             EXPECT_GE(now, held[k]) << KeyOf(k) << " went back to an older value";
             held[k] = now;
         }

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -57,10 +59,12 @@ TEST_F(SettingsStoreTest, IntegersKeepAllSixtyFourBits) {
                                          (int64_t{1} << 53) + 1,
                                          std::numeric_limits<int64_t>::max(),
                                          std::numeric_limits<int64_t>::min()};
-    for (size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(mStore->SetInt("int" + std::to_string(i), values[i]));
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(mStore->SetInt("int" + std::to_string(i), values[i]));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
-        for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(mStore->GetInt("int" + std::to_string(i), 42), values[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(mStore->GetInt("int" + std::to_string(i), 42), values[i]);
         Reopen();
     }
 }
@@ -76,7 +80,8 @@ TEST_F(SettingsStoreTest, FloatsComeBackBitForBit) {
                                        -std::numeric_limits<float>::max(),
                                        std::numeric_limits<float>::infinity(),
                                        -std::numeric_limits<float>::infinity()};
-    for (size_t i = 0; i < values.size(); ++i) ASSERT_TRUE(mStore->SetFloat("float" + std::to_string(i), values[i]));
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(mStore->SetFloat("float" + std::to_string(i), values[i]));
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
         for (size_t i = 0; i < values.size(); ++i) {
@@ -113,8 +118,10 @@ TEST_F(SettingsStoreTest, EveryByteOfAKeyCounts) {
     const std::vector<std::string> keys = {
         "credits", "Credits", "a", "a\0b"s, "", " a", "it's", "x' OR '1'='1", "Zéro",
     };
-    for (size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(mStore->SetInt(keys[i], static_cast<int64_t>(i) + 100));
-    for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(mStore->GetInt(keys[i]), static_cast<int64_t>(i) + 100);
+    for (size_t i = 0; i < keys.size(); ++i)
+        ASSERT_TRUE(mStore->SetInt(keys[i], static_cast<int64_t>(i) + 100));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(mStore->GetInt(keys[i]), static_cast<int64_t>(i) + 100);
 
     ASSERT_TRUE(mStore->DeleteKey("x' OR '1'='1"));
     EXPECT_FALSE(mStore->HasKey("x' OR '1'='1"));
@@ -228,7 +235,8 @@ TEST_F(SettingsStoreTest, FailedWriteAnswersFalseWarnsOnceAndKeepsTheOldValue) {
         setrlimit(RLIMIT_FSIZE, &full);
         bool answered = store->SetString("history", std::string(20'000, '7'));
         setrlimit(RLIMIT_FSIZE, &unlimited);  // the test's own output goes to a file too
-        for (const LogCapture::Line& line : log.Lines()) fprintf(stderr, "logged: %s\n", line.text.c_str());
+        for (const LogCapture::Line& line : log.Lines())
+            fprintf(stderr, "logged: %s\n", line.text.c_str());
         int faults = 0;
         if (answered) faults |= 1;
         if (log.Count(LogLevel::WARNING) != 1) faults |= 2;
@@ -272,12 +280,14 @@ TEST_F(SettingsStoreTest, AnUnusableFileGivesOneErrorLineNamingIt) {
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-    EXPECT_EQ(ReadBytes(mFolder.File("notes.txt")), std::string(4096, 'n')) << "a file not ours is left alone";
+    EXPECT_EQ(ReadBytes(mFolder.File("notes.txt")), std::string(4096, 'n'))
+        << "a file not ours is left alone";
 
     std::string error;
     EXPECT_EQ(SettingsStore::Open("", &error), nullptr);
     EXPECT_NE(error.find("no file name"), std::string::npos) << error;
-    EXPECT_EQ(SettingsStore::Open(mFolder.File("folder.sqlite3"), nullptr), nullptr) << "the error is optional";
+    EXPECT_EQ(SettingsStore::Open(mFolder.File("folder.sqlite3"), nullptr), nullptr)
+        << "the error is optional";
 }
 
 // A newer game may have changed the table; rather than misread its saved game, refuse it whole.

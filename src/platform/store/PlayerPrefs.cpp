@@ -26,7 +26,9 @@ void PlayerPrefs::Use(SettingsStore* store) {
     gWarnedNoStore = false;
 }
 
-SettingsStore* PlayerPrefs::Store() { return gStore; }
+SettingsStore* PlayerPrefs::Store() {
+    return gStore;
+}
 
 bool PlayerPrefs::SetInt(const std::string& key, int64_t value) {
     return gStore ? gStore->SetInt(key, value) : Dropped("SetInt", &key);
@@ -52,10 +54,18 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
     return gStore ? gStore->GetString(key, def) : def;
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) { return gStore && gStore->HasKey(key); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return gStore && gStore->HasKey(key);
+}
 
-bool PlayerPrefs::DeleteKey(const std::string& key) { return gStore ? gStore->DeleteKey(key) : Dropped("DeleteKey", &key); }
+bool PlayerPrefs::DeleteKey(const std::string& key) {
+    return gStore ? gStore->DeleteKey(key) : Dropped("DeleteKey", &key);
+}
 
-bool PlayerPrefs::DeleteAll() { return gStore ? gStore->DeleteAll() : Dropped("DeleteAll", nullptr); }
+bool PlayerPrefs::DeleteAll() {
+    return gStore ? gStore->DeleteAll() : Dropped("DeleteAll", nullptr);
+}
 
-bool PlayerPrefs::Save() { return gStore && gStore->Save(); }
+bool PlayerPrefs::Save() {
+    return gStore && gStore->Save();
+}

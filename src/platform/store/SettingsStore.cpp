@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"
 
-// What a row's value holds. The numbers are stored in the kind column: never renumber them.
+// What a key's value holds, NONE when there is no such key. The numbers are stored in the kind
+// column: never renumber them.
 enum class SettingsStore::Kind : int { NONE = 0, INT = 1, FLOAT = 2, STRING = 3 };
 
 namespace {
@@ -104,7 +106,8 @@ SettingsStore::SettingsStore(std::string file, sqlite3* db) : mFile(std::move(fi
 
 SettingsStore::~SettingsStore() {
     if (PlayerPrefs::Store() == this) PlayerPrefs::Use(nullptr);
-    for (sqlite3_stmt* statement : {mSelect, mUpsert, mDelete, mDeleteAll}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {mSelect, mUpsert, mDelete, mDeleteAll})
+        sqlite3_finalize(statement);
     sqlite3_close(mDb);
 }
 
@@ -114,7 +117,7 @@ bool SettingsStore::SetUp(std::string* error) {
         return false;
     };
     if (sqlite3_db_readonly(mDb, "main") == 1) {
-        *error = "the file is read-only, so the game could not be saved";
+        *error = "opened read-only, so nothing could be saved";
         return false;
     }
     // Another copy of the game may be writing; wait for it rather than lose this write.
@@ -134,7 +137,7 @@ bool SettingsStore::SetUp(std::string* error) {
     // so a write costs no fsync in the middle of a frame; a killed process loses nothing it
     // committed, and even a power cut can only roll back to an earlier whole state. The rollback
     // journal is the fallback where WAL is refused (no shared memory); it needs FULL for that.
-    if (!QueryText(mDb, "PRAGMA journal_mode = OFF", text)) return fail("cannot choose the journal");
+    if (!QueryText(mDb, "PRAGMA journal_mode = WAL", text)) return fail("cannot choose the journal");
     const char* synchronous = text == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
     if (sqlite3_exec(mDb, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot set synchronous");
@@ -164,7 +167,7 @@ bool SettingsStore::SetInt(const std::string& key, int64_t value) {
 bool SettingsStore::SetFloat(const std::string& key, float value) {
     // SQLite turns a NaN into NULL, which would read back as the default; refuse it instead.
     if (std::isnan(value)) {
-        Warn("cannot write", &key, "NaN is not a number that can be stored");
+        Warn("cannot write", &key, "NaN cannot be stored");
         return false;
     }
     return Upsert(key, Kind::FLOAT, sqlite3_bind_double(mUpsert, 3, value));
@@ -229,7 +232,8 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
     // Ask for the text before its length: the length is of the text as converted.
     const unsigned char* text = sqlite3_column_text(mSelect, 1);
     int bytes = sqlite3_column_bytes(mSelect, 1);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)) : std::string();
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+                : std::string();
 }
 
 bool SettingsStore::HasKey(const std::string& key) const {
@@ -238,10 +242,20 @@ bool SettingsStore::HasKey(const std::string& key) const {
 }
 
 bool SettingsStore::CheckIntegrity(std::string* problem) const {
-    std::string result;
-    if (!QueryText(mDb, "PRAGMA integrity_check", result)) result = sqlite3_errmsg(mDb);
-    if (result == "ok") return true;
-    if (problem) *problem = result;
+    // A damaged file answers a heading row and then one row a fault; a few of them say enough.
+    sqlite3_stmt* check = nullptr;
+    std::string found;
+    int rc = sqlite3_prepare_v2(mDb, "PRAGMA integrity_check(8)", -1, &check, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* row = sqlite3_column_text(check, 0);
+        if (!found.empty()) found += "; ";
+        found += row ? reinterpret_cast<const char*>(row) : "";
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_DONE) found = sqlite3_errmsg(mDb);
+    sqlite3_finalize(check);
+    if (found == "ok") return true;
+    if (problem) *problem = found;
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The saved game's key-value store: one SQLite file of integers, floats and texts by key.
 //
-// Every write is its own transaction and is on disk in the journal before the call returns, so a
-// process killed at any moment leaves each key with its old or its new value. A key holds one kind
+// Every write is its own transaction, committed before the call returns, so a process killed at
+// any moment leaves each key with its old or its new value. A key holds one kind
 // of value; asking for another kind answers the default, as a game engine's player preferences do.
 // Game code reaches the store the engine opened through PlayerPrefs; see README.md for the schema.
 #include <cstdint>
@@ -40,11 +40,11 @@ public:
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
-    // Writes are durable when they return; kept for callers written against an engine whose
-    // preferences lived in memory until saved.
+    // Writes are committed when they return, so there is nothing left to do; kept for callers
+    // written against an engine whose preferences lived in memory until saved.
     bool Save() { return true; }
 
-    // Runs SQLite's full integrity check; on a fault answers false with the first problem found.
+    // Runs SQLite's full integrity check; on a fault answers false with the first problems found.
     bool CheckIntegrity(std::string* problem) const;
 
     const std::string& File() const { return mFile; }
