@@ -92,6 +92,7 @@ private:
     bool mAwake = false;
     bool mStarted = false;
     bool mDestroyed = false;
+    bool mOnDestroyCalled = false;
     bool mEnabledCalled = false;       // OnEnable ran and OnDisable has not yet
     std::string const* mTypeName = nullptr;
     std::vector<std::unique_ptr<Task>> mTasks;

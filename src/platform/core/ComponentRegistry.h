@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/EnumNames.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneError.h"
 
@@ -60,8 +61,6 @@ public:
     virtual Json ReferenceTo(const Node* node) = 0;
 };
 
-template <class E>
-struct EnumNames;  // specialise with: static const std::vector<std::pair<E, const char*>>& Get();
 
 template <class T, class = void>
 struct FieldCodec;
@@ -80,8 +79,10 @@ class FieldTable {
 public:
     explicit FieldTable(std::vector<FieldInfo>& fields) : mFields(fields) {}
 
-    template <class F>
-    FieldTable& Field(std::string name, F T::*member) {
+    // `member` may belong to a base of T.
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    FieldTable& Field(std::string name, F B::*member) {
         FieldInfo info;
         info.name = std::move(name);
         info.load = [member](void* object, const Json& value, LoadContext& ctx) {

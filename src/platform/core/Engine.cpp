@@ -198,9 +198,13 @@ Scene& Engine::NewScene(std::string name) {
 }
 
 void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
-    // The old scene's objects get OnDisable and OnDestroy before the new scene's Awake.
-    if (mActive) {
-        while (mActive->RootCount() > 0) DestroyNodeNow(*mActive->RootNode(mActive->RootCount() - 1));
+    // The old scene's objects get OnDisable and OnDestroy before the new scene's Awake, all of
+    // them before any is freed, so that one root's OnDestroy may still reach another root.
+    if (mActive && mActive->RootCount() > 0) {
+        std::vector<Node*> roots;
+        for (size_t i = 0; i < mActive->RootCount(); ++i) roots.push_back(mActive->RootNode(i));
+        NotifyDestroyed(roots);
+        mActive.reset();
     }
     mActive = std::move(scene);
 }
@@ -234,11 +238,14 @@ Scene& Engine::LoadSceneFromText(std::string_view name, std::string_view json) {
     ReplaceScene(std::move(scene));
     mActive->mLive = true;
     mClock.mFixedDeltaTime = 1.0f / mActive->FixedRate();
+    // Handles, not indexes: an Awake may move its root to the kept scene or destroy it.
+    std::vector<Ref<Node>> roots;
     for (size_t i = 0; i < mActive->RootCount(); ++i) {
-        Node* root = mActive->RootNode(i);
-        root->SetSceneRecursive(mActive.get());
-        root->UpdateActiveInHierarchy(true);
+        roots.emplace_back(mActive->RootNode(i));
+        mActive->RootNode(i)->SetSceneRecursive(mActive.get());
     }
+    for (Ref<Node>& root : roots)
+        if (root) root->UpdateActiveInHierarchy(root->GetScene()->IsLive());
     return *mActive;
 }
 
@@ -330,17 +337,31 @@ void Engine::DestroyComponentNow(Component& component) {
         component.mEnabledCalled = false;
         Call(component, "OnDisable", [](Component& c) { c.OnDisable(); });
     }
-    if (component.mAwake) Call(component, "OnDestroy", [](Component& c) { c.OnDestroy(); });
+    if (component.mAwake && !component.mOnDestroyCalled) {
+        component.mOnDestroyCalled = true;
+        Call(component, "OnDestroy", [](Component& c) { c.OnDestroy(); });
+    }
     auto& list = node.mComponents;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
     if (it != list.end()) list.erase(it);
 }
 
 void Engine::DestroyNodeNow(Node& node) {
-    node.mDestroyed = true;
+    NotifyDestroyed({&node});
+    // Unhook and free.
+    if (Node* parent = node.mParent) {
+        auto& siblings = parent->mChildren;
+        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &node; });
+        if (it != siblings.end()) siblings.erase(it);
+    } else if (Scene* scene = node.mScene) {
+        scene->ReleaseRoot(&node).reset();
+    }
+}
+
+void Engine::NotifyDestroyed(const std::vector<Node*>& trees) {
     // Depth first: children are told before their parents, as they go first.
     std::vector<Node*> order;
-    std::vector<Node*> stack{&node};
+    std::vector<Node*> stack(trees.rbegin(), trees.rend());
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
@@ -360,15 +381,10 @@ void Engine::DestroyNodeNow(Node& node) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         for (auto& c : (*it)->mComponents)
-            if (c->mAwake) Call(*c, "OnDestroy", [](Component& x) { x.OnDestroy(); });
-    // Unhook and free.
-    if (Node* parent = node.mParent) {
-        auto& siblings = parent->mChildren;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &node; });
-        if (it != siblings.end()) siblings.erase(it);
-    } else if (Scene* scene = node.mScene) {
-        scene->ReleaseRoot(&node).reset();
-    }
+            if (c->mAwake && !c->mOnDestroyCalled) {
+                c->mOnDestroyCalled = true;
+                Call(*c, "OnDestroy", [](Component& x) { x.OnDestroy(); });
+            }
 }
 
 // ---- static helpers -----------------------------------------------------------------------

@@ -112,6 +112,8 @@ private:
     void Unregister(Component& component);
     void RunPhase(size_t count, void (*phase)(Component&), bool needsStart);
     void DestroyNodeNow(Node& node);
+    // OnDisable, then OnDestroy, of every component in the trees; frees nothing.
+    void NotifyDestroyed(const std::vector<Node*>& trees);
     void DestroyComponentNow(Component& component);
     void FlushDestroyed();
     void ReplaceScene(std::unique_ptr<Scene> scene);
