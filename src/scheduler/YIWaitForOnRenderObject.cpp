@@ -1,0 +1,5 @@
+#include "scheduler/YIWaitForOnRenderObject.h"
+
+bool YIWaitForOnRenderObject::Update(UpdateType updateType, CoroutineScheduler&) {
+    return updateType == UpdateType::ONRENDEROBJECT;
+}
