@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/audio/AudioService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     Application::FixedSeed(options.seed);
 
     auto store = SettingsStore::Open(
-        (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(), &error);
+        (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(),
+        &error);
     if (!store) return Fail(error, 1);
     PlayerPrefs::Use(store.get());
 
@@ -55,6 +57,9 @@ int main(int argc, char** argv) {
         window = w.get();
         engine.AddService(std::move(w));
     }
+    // A window plays on the sound card (or silently without one); headless runs mix on a
+    // loopback device driven by the virtual clock.
+    engine.AddService(AudioService::ForEngine(engine));
     try {
         engine.LoadSceneNow(options.scene);
     } catch (const SceneError& e) {
