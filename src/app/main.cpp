@@ -11,6 +11,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneError.h"
+#include "platform/input/InputService.h"
+#include "platform/input/PointerEvents.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SdlWindow.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SettingsStore.h"
@@ -57,6 +61,12 @@ int main(int argc, char** argv) {
         window = w.get();
         engine.AddService(std::move(w));
     }
+    // Headless runs sort and batch what they would draw, so the same scene code runs.
+    if (options.headless) engine.AddService(std::make_unique<Renderer>());
+    // The window's events of a frame reach the input service in the same frame: it comes after.
+    engine.AddService(std::make_unique<InputService>());
+    engine.AddService(std::make_unique<PointerEvents>());
+    engine.AddService(std::make_unique<PhysicsWorld>());
     // A window plays on the sound card (or silently without one); headless runs mix on a
     // loopback device driven by the virtual clock.
     engine.AddService(AudioService::ForEngine(engine));

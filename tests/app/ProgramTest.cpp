@@ -1,42 +1,18 @@
 // The program as a player or a script starts it: options, exit codes, the first frames.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "ProgramRunner.h"
+
 namespace {
-
-struct Result {
-    int code = -1;
-    std::string output;  // standard output and standard error
-};
-
-Result RunProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("roulette-test-") + name);
-    std::filesystem::remove_all(dir);
-    return dir.string();
-}
 
 TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
     const std::string data = TempDir("headless");
-    const Result r = RunProgram("--headless --frames 600 --data-dir " + data);
+    const ProgramResult r = RunProgram("--headless --frames 600 --data-dir " + data);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite3"));
 }
@@ -58,14 +34,14 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
          "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
     };
     for (const Case& c : cases) {
-        const Result r = RunProgram(data + c.arguments);
+        const ProgramResult r = RunProgram(data + c.arguments);
         EXPECT_EQ(r.code, 2) << c.arguments;
         EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
     }
 }
 
 TEST(ProgramTest, HelpListsTheOptions) {
-    const Result r = RunProgram("--help");
+    const ProgramResult r = RunProgram("--help");
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--headless", "--frames", "--data-dir", "--seed", "--screenshot"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
@@ -76,7 +52,7 @@ TEST(ProgramTest, WindowShowsTheTableGreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const std::string data = TempDir("window");
     const std::string shot = data + "-shot.png";
-    const Result r = RunProgram("--frames 10 --data-dir " + data + " --screenshot " + shot);
+    const ProgramResult r = RunProgram("--frames 10 --data-dir " + data + " --screenshot " + shot);
     ASSERT_EQ(r.code, 0) << r.output;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);

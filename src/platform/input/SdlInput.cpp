@@ -21,11 +21,14 @@ KeyCode Key(SDL_Keycode sym) {
 }
 }  // namespace
 
-void FeedSdlEvent(InputService& input, const void* sdlEvent, int width, int height) {
+void FeedSdlEvent(InputService& input, const void* sdlEvent, glm::ivec2 drawable, glm::ivec2 window) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     using Kind = InputEvent::Kind;
-    const auto mouse = [height](int x, int y) { return glm::vec2(x, height - 1 - y); };
-    const auto finger = [width, height](float x, float y) { return glm::vec2(x * width, (1.0f - y) * height); };
+    const glm::vec2 scale = window.x > 0 && window.y > 0 ? glm::vec2(drawable) / glm::vec2(window) : glm::vec2(1.0f);
+    const auto mouse = [&](int x, int y) {
+        return glm::vec2((x + 0.5f) * scale.x, drawable.y - (y + 0.5f) * scale.y);
+    };
+    const auto finger = [&](float x, float y) { return glm::vec2(x * drawable.x, (1.0f - y) * drawable.y); };
     switch (e.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

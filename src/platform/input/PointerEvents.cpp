@@ -1,0 +1,51 @@
+#include "platform/input/PointerEvents.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/Node.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+
+namespace {
+// The nearest collider under a screen point, through the cameras that draw to the screen, the
+// one drawn last (highest depth) first.
+Node* NodeUnder(const glm::vec3& screen) {
+    std::vector<Camera*> cameras;
+    for (const Ref<Camera>& c : Camera::AllCameras())
+        if (c && c->IsActiveAndEnabled() && !c->TargetTexture()) cameras.push_back(c.Get());
+    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() > b->Depth(); });
+    for (Camera* camera : cameras) {
+        const Rect r = camera->PixelRect();
+        if (screen.x < r.x || screen.y < r.y || screen.x >= r.x + r.width || screen.y >= r.y + r.height) continue;
+        auto hit = Physics::Raycast(camera->ScreenPointToRay(screen), camera->FarClipPlane(), camera->CullingMask());
+        if (hit && hit->collider) return &hit->collider->GetNode();
+    }
+    return nullptr;
+}
+
+void Tell(const Ref<Node>& node, const char* message) {
+    if (node) node->SendMessage(message, {}, SendMessageOptions::DONT_REQUIRE_RECEIVER);
+}
+}  // namespace
+
+void PointerEvents::BeginFrame() {
+    Ref<Node> under(NodeUnder(Input::MousePosition()));
+    if (under != mHovered) {
+        Ref<Node> left = mHovered;
+        mHovered = under;
+        Tell(left, "OnMouseExit");
+        Tell(under, "OnMouseEnter");
+    }
+    if (Input::GetMouseButtonDown(0)) {
+        mPressed = mHovered;
+        Tell(mPressed, "OnMouseDown");
+    }
+    if (Input::GetMouseButtonUp(0)) {
+        Ref<Node> pressed = mPressed;
+        mPressed.Reset();
+        Tell(pressed, "OnMouseUp");
+    }
+}

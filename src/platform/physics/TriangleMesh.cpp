@@ -1,0 +1,169 @@
+#include "platform/physics/TriangleMesh.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Application.h"
+
+std::string TriangleMesh::Check() const {
+    if (indices.size() % 3 != 0) return std::to_string(indices.size()) + " indices, not a multiple of 3";
+    for (size_t i = 0; i < indices.size(); ++i)
+        if (indices[i] >= vertices.size())
+            return "index " + std::to_string(i) + " names corner " + std::to_string(indices[i]) + " of " +
+                   std::to_string(vertices.size());
+    if (!texCoords.empty() && texCoords.size() != vertices.size())
+        return std::to_string(texCoords.size()) + " texture coordinates for " +
+               std::to_string(vertices.size()) + " corners";
+    return "";
+}
+
+namespace {
+
+// "v", "vt" and "f" of an OBJ line; `n` values read into `out`.
+bool ReadFloats(std::istringstream& in, float* out, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!(in >> out[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, const std::string& label,
+                                                     std::string& error) {
+    auto mesh = std::make_shared<TriangleMesh>();
+    std::vector<glm::vec2> uvs;
+    // OBJ indexes positions and texture coordinates apart; a corner is a pair of them.
+    std::map<std::pair<long, long>, uint32_t> corners;
+    std::vector<std::pair<long, long>> cornerOrder;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    const auto fail = [&](const std::string& what) {
+        error = "mesh '" + label + "': line " + std::to_string(number) + ": " + what;
+        return nullptr;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream in(line);
+        std::string key;
+        if (!(in >> key) || key[0] == '#') continue;
+        if (key == "v") {
+            glm::vec3 v;
+            if (!ReadFloats(in, &v.x, 3)) return fail("a corner needs three numbers");
+            mesh->vertices.push_back(v);
+        } else if (key == "vt") {
+            glm::vec2 t;
+            if (!ReadFloats(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
+            uvs.push_back(t);
+        } else if (key == "f") {
+            std::vector<uint32_t> face;
+            std::string word;
+            while (in >> word) {
+                long v = 0, t = 0;
+                const size_t slash = word.find('/');
+                try {
+                    v = std::stol(word.substr(0, slash));
+                    if (slash != std::string::npos && slash + 1 < word.size() && word[slash + 1] != '/')
+                        t = std::stol(word.substr(slash + 1));
+                } catch (const std::exception&) {
+                    return fail("'" + word + "' is not a corner");
+                }
+                if (v < 0) v += static_cast<long>(mesh->vertices.size()) + 1;
+                if (t < 0) t += static_cast<long>(uvs.size()) + 1;
+                if (v < 1 || v > static_cast<long>(mesh->vertices.size()))
+                    return fail("corner " + word + " names no position");
+                if (t > static_cast<long>(uvs.size()))
+                    return fail("corner " + word + " names no texture coordinate");
+                auto [it, added] =
+                    corners.emplace(std::make_pair(v, t), static_cast<uint32_t>(cornerOrder.size()));
+                if (added) cornerOrder.emplace_back(v, t);
+                face.push_back(it->second);
+            }
+            if (face.size() < 3) return fail("a face needs three corners");
+            for (size_t i = 1; i + 1 < face.size(); ++i)
+                mesh->indices.insert(mesh->indices.end(), {face[0], face[i], face[i + 1]});
+        }
+    }
+    // Corners become vertices of their own, each with its texture coordinate.
+    std::vector<glm::vec3> positions = std::move(mesh->vertices);
+    mesh->vertices.clear();
+    bool anyUv = false;
+    for (const auto& [v, t] : cornerOrder)
+        anyUv = anyUv || t > 0;
+    for (const auto& [v, t] : cornerOrder) {
+        mesh->vertices.push_back(positions[v - 1]);
+        if (anyUv) mesh->texCoords.push_back(t > 0 ? uvs[t - 1] : glm::vec2(0.0f));
+    }
+    if (mesh->indices.empty()) {
+        error = "mesh '" + label + "': no faces";
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, const std::string& label,
+                                                      std::string& error) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = "mesh '" + label + "': not valid JSON: " + e.what();
+        return nullptr;
+    }
+    auto mesh = std::make_shared<TriangleMesh>();
+    try {
+        for (const auto& v : doc.at("vertices"))
+            mesh->vertices.emplace_back(v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>());
+        for (const auto& i : doc.at("indices"))
+            mesh->indices.push_back(i.get<uint32_t>());
+        if (doc.contains("texCoords"))
+            for (const auto& t : doc["texCoords"])
+                mesh->texCoords.emplace_back(t.at(0).get<float>(), t.at(1).get<float>());
+    } catch (const nlohmann::json::exception& e) {
+        error = "mesh '" + label +
+                "': expected \"vertices\" [[x, y, z], ...], \"indices\" [...] and optionally "
+                "\"texCoords\" [[u, v], ...]: " +
+                e.what();
+        return nullptr;
+    }
+    if (std::string problem = mesh->Check(); !problem.empty()) {
+        error = "mesh '" + label + "': " + problem;
+        return nullptr;
+    }
+    if (mesh->indices.empty()) {
+        error = "mesh '" + label + "': no triangles";
+        return nullptr;
+    }
+    return mesh;
+}
+
+std::shared_ptr<const TriangleMesh> TriangleMesh::Load(const std::string& name, std::string& error) {
+    // Copies of a template name the same file: read it once while someone holds it.
+    static std::map<std::string, std::weak_ptr<const TriangleMesh>> cache;
+    const std::filesystem::path path = std::filesystem::path(Application::AssetRoot()) / name;
+    const std::string key = path.lexically_normal().string();
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto mesh = it->second.lock()) return mesh;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "no mesh file '" + name + "' under the asset root";
+        return nullptr;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string extension = path.extension().string();
+    std::shared_ptr<TriangleMesh> mesh;
+    if (extension == ".obj")
+        mesh = ParseObj(text.str(), name, error);
+    else if (extension == ".json")
+        mesh = ParseJson(text.str(), name, error);
+    else
+        error = "mesh '" + name + "': not an .obj or .json file";
+    if (!mesh) return nullptr;
+    cache[key] = mesh;
+    return mesh;
+}

@@ -1,0 +1,263 @@
+#include "platform/resources/ResourceStore.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Application.h"
+#include "platform/core/Log.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
+#include "platform/resources/TextAsset.h"
+
+namespace {
+const std::vector<std::string_view>& Endings(ResourceStore::Kind kind) {
+    static const std::vector<std::string_view> texture = {".png", ".jpg", ".jpeg"};
+    static const std::vector<std::string_view> bytes = {"", ".bytes"};
+    static const std::vector<std::string_view> text = {"", ".txt", ".json", ".csv"};
+    static const std::vector<std::string_view> font = {"", ".ttf", ".otf"};
+    static const std::vector<std::string_view> material = {".mat"};
+    switch (kind) {
+        case ResourceStore::Kind::TEXTURE:
+            return texture;
+        case ResourceStore::Kind::BYTES:
+            return bytes;
+        case ResourceStore::Kind::TEXT:
+            return text;
+        case ResourceStore::Kind::FONT:
+            return font;
+        case ResourceStore::Kind::MATERIAL:
+            return material;
+    }
+    return bytes;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool EndsWithImageExtension(std::string_view name) {
+    for (std::string_view e : Endings(ResourceStore::Kind::TEXTURE))
+        if (name.ends_with(e)) return true;
+    return false;
+}
+}  // namespace
+
+ResourceStore::ResourceStore() = default;
+
+std::vector<std::string> ResourceStore::Roots() const {
+    if (!mRoots.empty()) return mRoots;
+    std::vector<std::string> roots{Application::AssetRoot()};
+#ifdef ROULETTE_GENERATED_ASSET_ROOT
+    roots.push_back(ROULETTE_GENERATED_ASSET_ROOT);
+#endif
+    return roots;
+}
+
+ResourceStore::~ResourceStore() = default;
+
+std::string ResourceStore::Key(Kind kind, std::string_view name) {
+    return std::to_string(static_cast<int>(kind)) + ":" + std::string(name);
+}
+
+std::string ResourceStore::FindFile(std::string_view name, Kind kind) const {
+    // Names stay below their root.
+    if (name.empty() || name.starts_with('/') || name.find("..") != std::string_view::npos) return {};
+    std::error_code ec;
+    for (const std::string& root : Roots()) {
+        if (kind == Kind::TEXTURE && EndsWithImageExtension(name)) {
+            const auto path = std::filesystem::path(root) / name;
+            if (std::filesystem::is_regular_file(path, ec)) return path.string();
+            continue;
+        }
+        for (std::string_view ending : Endings(kind)) {
+            const auto path = std::filesystem::path(root) / (std::string(name) + std::string(ending));
+            if (std::filesystem::is_regular_file(path, ec)) return path.string();
+        }
+    }
+    return {};
+}
+
+template <class T>
+std::shared_ptr<T> ResourceStore::Cached(Kind kind, std::string_view name, bool counted) {
+    auto it = mEntries.find(Key(kind, name));
+    if (it == mEntries.end()) return nullptr;
+    if (counted) ++it->second.refs;
+    return std::static_pointer_cast<T>(it->second.asset);
+}
+
+void ResourceStore::Keep(Kind kind, std::string_view name, std::shared_ptr<void> asset, bool counted) {
+    const std::string key = Key(kind, name);
+    mByAsset[asset.get()] = key;
+    mEntries[key] = Entry{std::move(asset), counted ? 1 : 0, std::string(name)};
+}
+
+std::shared_ptr<Texture2D> ResourceStore::LoadTexture(std::string_view name, bool counted) {
+    if (auto t = Cached<Texture2D>(Kind::TEXTURE, name, counted)) return t;
+    const std::string file = FindFile(name, Kind::TEXTURE);
+    if (file.empty()) return nullptr;
+    std::vector<uint8_t> bytes;
+    auto texture = std::make_shared<Texture2D>(4, 4, TextureFormat::RGB24, false);
+    if (!ReadFile(file, bytes) || !texture->LoadImage(bytes)) {
+        WarnOnce(file, "cannot decode the image " + file + "; skipped");
+        return nullptr;
+    }
+    texture->Name(std::string(name));
+    Keep(Kind::TEXTURE, name, texture, counted);
+    return texture;
+}
+
+std::shared_ptr<TextAsset> ResourceStore::LoadBytes(std::string_view name, bool counted) {
+    if (auto t = Cached<TextAsset>(Kind::BYTES, name, counted)) return t;
+    const std::string file = FindFile(name, Kind::BYTES);
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    auto asset = std::make_shared<TextAsset>(std::string(name), std::move(bytes));
+    Keep(Kind::BYTES, name, asset, counted);
+    return asset;
+}
+
+std::shared_ptr<TextAsset> ResourceStore::LoadText(std::string_view name, bool counted) {
+    if (auto t = Cached<TextAsset>(Kind::TEXT, name, counted)) return t;
+    const std::string file = FindFile(name, Kind::TEXT);
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    auto asset = std::make_shared<TextAsset>(std::string(name), std::move(bytes));
+    Keep(Kind::TEXT, name, asset, counted);
+    return asset;
+}
+
+std::shared_ptr<Font> ResourceStore::LoadFont(std::string_view name, bool counted) {
+    if (auto f = Cached<Font>(Kind::FONT, name, counted)) return f;
+    const std::string file = FindFile(name, Kind::FONT);
+    std::vector<uint8_t> bytes;
+    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    auto font = std::make_shared<Font>(std::string(name), std::move(bytes));
+    Keep(Kind::FONT, name, font, counted);
+    return font;
+}
+
+std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, bool counted,
+                                                      std::string* error) {
+    if (auto m = Cached<Material>(Kind::MATERIAL, name, counted)) return m;
+    auto fail = [&](const std::string& why) -> std::shared_ptr<Material> {
+        if (error) *error = "material '" + std::string(name) + "': " + why;
+        return nullptr;
+    };
+    const std::string file = FindFile(name, Kind::MATERIAL);
+    if (file.empty()) return fail("no file " + std::string(name) + ".mat under the asset root");
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(file, bytes)) return fail("cannot read " + file);
+    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!doc.is_object()) return fail(file + " is no JSON object");
+    const std::string shaderName = doc.value("shader", std::string("Unlit/Transparent"));
+    const Shader* shader = Shader::Find(shaderName);
+    if (!shader) return fail("unknown shader '" + shaderName + "'");
+    auto material = std::make_shared<Material>(shader);
+    material->Name(std::string(name));
+    try {
+        auto vec4 = [](const nlohmann::json& v) {
+            if (!v.is_array() || v.size() != 4) throw std::invalid_argument("expected 4 numbers");
+            return glm::vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
+        };
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const std::string& key = it.key();
+            const nlohmann::json& v = it.value();
+            if (key == "shader") continue;
+            if (key == "color") {
+                material->Color(vec4(v));
+            } else if (key == "renderQueue") {
+                material->RenderQueue(v.get<int>());
+            } else if (key == "mainTexture" || key == "textures") {
+                const nlohmann::json textures = key == "mainTexture" ? nlohmann::json{{"_MainTex", v}} : v;
+                for (auto t = textures.begin(); t != textures.end(); ++t) {
+                    const std::string texName = t.value().get<std::string>();
+                    auto texture = LoadTexture(texName, false);
+                    if (!texture)
+                        WarnOnce("texture:" + texName, "material '" + std::string(name) + "': no image '" +
+                                                           texName +
+                                                           "' under the asset root; drawn without it");
+                    material->SetTexture(t.key(), texture);
+                }
+            } else if (key == "vectors") {
+                for (auto p = v.begin(); p != v.end(); ++p)
+                    material->SetVector(p.key(), vec4(p.value()));
+            } else if (key == "floats") {
+                for (auto p = v.begin(); p != v.end(); ++p)
+                    material->SetFloat(p.key(), p.value().get<float>());
+            } else {
+                return fail(file + ": unknown key '" + key + "'");
+            }
+        }
+    } catch (const std::exception& e) {
+        return fail(file + ": " + e.what());
+    }
+    Keep(Kind::MATERIAL, name, material, counted);
+    return material;
+}
+
+bool ResourceStore::Release(const void* asset) {
+    auto it = mByAsset.find(asset);
+    if (it == mByAsset.end()) return false;
+    auto entry = mEntries.find(it->second);
+    if (entry->second.refs > 0 && --entry->second.refs == 0) {
+        // Erase the index first: the asset may go with the entry.
+        const std::string key = it->second;
+        mByAsset.erase(it);
+        mEntries.erase(key);
+    }
+    return true;
+}
+
+int ResourceStore::UnloadUnusedAssets() {
+    int gone = 0;
+    // Letting a material go may leave its textures unused: repeat until nothing more goes.
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = mEntries.begin(); it != mEntries.end();) {
+            if (it->second.asset.use_count() == 1) {
+                mByAsset.erase(it->second.asset.get());
+                it = mEntries.erase(it);
+                ++gone;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto it = mRuntime.begin(); it != mRuntime.end();)
+        it = it->second.expired() ? mRuntime.erase(it) : ++it;
+    return gone;
+}
+
+int ResourceStore::ReferenceCount(const void* asset) const {
+    auto it = mByAsset.find(asset);
+    return it == mByAsset.end() ? 0 : mEntries.at(it->second).refs;
+}
+
+const std::string* ResourceStore::NameOf(const void* asset) const {
+    auto it = mByAsset.find(asset);
+    return it == mByAsset.end() ? nullptr : &mEntries.at(it->second).name;
+}
+
+std::string ResourceStore::RuntimeName(const std::shared_ptr<Material>& material) {
+    std::string name = "#material/" + std::to_string(material->InstanceId());
+    mRuntime[name] = material;
+    return name;
+}
+
+std::shared_ptr<Material> ResourceStore::FindRuntimeMaterial(std::string_view name) const {
+    auto it = mRuntime.find(std::string(name));
+    return it == mRuntime.end() ? nullptr : it->second.lock();
+}
+
+void ResourceStore::WarnOnce(const std::string& key, const std::string& message) {
+    if (mWarned.insert(key).second) Log::Warning(message);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the roulette program as a player or a script would, for the program's tests.
+#include <string>
+
+struct ProgramResult {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs the program with `arguments` to its end.
+ProgramResult RunProgram(const std::string& arguments);
+// Runs a shell command (xdotool, say) and answers its exit code.
+int RunCommand(const std::string& command);
+// A fresh, empty folder under the system's temporary folder.
+std::string TempDir(const char* name);
+
+// The program started in the background; Finish waits for it and collects what it wrote.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& arguments);
+    ~RunningProgram();
+    ProgramResult Finish();
+
+private:
+    void* mPipe = nullptr;
+};

@@ -1,0 +1,35 @@
+// A real click in a real window: xdotool presses the mouse over a button of the buttons scene,
+// SDL reports it, the engine's pointer events reach the button through a ray cast, and the
+// button's message reaches the trace that writes it to the log.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "ProgramRunner.h"
+
+namespace {
+
+TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    // Five seconds at 60 frames a second: long enough for the clicks below.
+    RunningProgram game("--scene buttons --frames 300 --data-dir " + TempDir("click"));
+    // The button fills the middle of the 1280 x 800 window.
+    const std::string at = "xdotool search --sync --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove --window {} 640 400";
+    ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
+    RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
+    // Held for more than the button's held time of one second.
+    RunCommand("xdotool mousedown 1 && sleep 1.5 && xdotool mouseup 1");
+    const ProgramResult r = game.Finish();
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string expected =
+        "info: button BTN_START pressed\n"
+        "info: button BTN_START released\n"
+        "info: button BTN_START pressed\n"
+        "info: button BTN_START held\n"
+        "info: button BTN_START released\n";
+    EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The resource store: assets by name under the asset root, shared and counted, released
+// when their last user gives them back; broken images skipped with one warning; scenes
+// naming materials and textures.
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneError.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shader.h"
+#include "platform/render/Texture2D.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/TextAsset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("roulette-resources-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "atlas");
+        previousRoot = Application::AssetRoot();
+        Application::AssetRoot(root.string());
+        WritePng("atlas/chips.png", 8, 4);
+        Write("atlas/broken.png", "not a picture");
+        Write("lang/texts.csv", "\"textid\";\"German\"\n");
+        Write("atlas/chips.mat", R"({"shader": "wuz/UnlitTransparentAlpha", "color": [1, 0.5, 0, 1],
+                                     "mainTexture": "atlas/chips", "vectors": {"_XyWidthHeight": [1, 2, 3, 4]}})");
+        Write("atlas/lost.mat", R"({"shader": "wuz/UnlitTransparentAlpha", "mainTexture": "atlas/gone"})");
+        Write("atlas/odd.mat", R"({"shader": "wuz/Shiny"})");
+    }
+    void TearDown() override {
+        Application::AssetRoot(previousRoot);
+        fs::remove_all(root);
+    }
+
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories((root / name).parent_path());
+        std::ofstream(root / name) << text;
+    }
+    void WritePng(const std::string& name, int w, int h) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 200);
+        stbi_write_png((root / name).string().c_str(), w, h, 4, pixels.data(), w * 4);
+    }
+
+    fs::path root;
+    std::string previousRoot;
+    Engine engine;
+};
+
+TEST_F(ResourcesTest, CountedTexturesAreSharedAndGoWithTheirLastUser) {
+    ResourceStore& store = Resources::Store();
+    auto a = Resources::LoadTexture("atlas/chips");
+    auto b = Resources::LoadTexture("atlas/chips");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->Width(), 8);
+    EXPECT_EQ(a->Name(), "atlas/chips");
+    EXPECT_EQ(store.ReferenceCount(a.get()), 2);
+    Resources::Release(a);
+    EXPECT_TRUE(store.Holds(a.get()));
+    Resources::Release(b);
+    EXPECT_FALSE(store.Holds(a.get()));
+    EXPECT_NE(Resources::LoadTexture("atlas/chips"), a);
+}
+
+TEST_F(ResourcesTest, UnusedAssetsGoWhenNothingHoldsThem) {
+    ResourceStore& store = Resources::Store();
+    auto text = Resources::LoadText("lang/texts");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Text().substr(0, 8), "\"textid\"");
+    const void* address = text.get();
+    EXPECT_EQ(store.UnloadUnusedAssets(), 0);
+    text.reset();
+    EXPECT_EQ(store.UnloadUnusedAssets(), 1);
+    EXPECT_FALSE(store.Holds(address));
+}
+
+TEST_F(ResourcesTest, MissingAssetIsNoneAndABrokenImageOneWarningNamingTheFile) {
+    LogCapture log;
+    EXPECT_EQ(Resources::LoadTexture("atlas/nothing"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("../outside"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 0u);
+    EXPECT_EQ(Resources::LoadTexture("atlas/broken"), nullptr);
+    EXPECT_EQ(Resources::LoadTexture("atlas/broken"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 1u);
+    EXPECT_TRUE(log.Contains("atlas/broken.png", LogLevel::WARNING));
+    // The bytes are still there for whoever reads them as bytes.
+    EXPECT_TRUE(Resources::LoadBytes("atlas/broken.png"));
+}
+
+TEST_F(ResourcesTest, MaterialFilesNameShaderColourTexturesAndVectors) {
+    auto m = Resources::LoadMaterial("atlas/chips");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetShader().Name(), "wuz/UnlitTransparentAlpha");
+    EXPECT_EQ(m->Color(), glm::vec4(1, 0.5f, 0, 1));
+    ASSERT_TRUE(m->MainTexture());
+    EXPECT_EQ(m->MainTexture()->Width(), 8);
+    EXPECT_EQ(m->GetVector("_XyWidthHeight"), glm::vec4(1, 2, 3, 4));
+    EXPECT_EQ(Resources::LoadMaterial("atlas/chips"), m);
+
+    LogCapture log;
+    auto lost = Resources::LoadMaterial("atlas/lost");
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(lost->MainTexture(), nullptr);
+    EXPECT_TRUE(log.Contains("no image 'atlas/gone'", LogLevel::WARNING));
+
+    std::string error;
+    EXPECT_EQ(Resources::Store().LoadMaterial("atlas/odd", false, &error), nullptr);
+    EXPECT_EQ(error, "material 'atlas/odd': unknown shader 'wuz/Shiny'");
+}
+
+TEST_F(ResourcesTest, ScenesNameMaterialsAndAMissingOneIsALoadError) {
+    Scene& scene = engine.LoadSceneFromText("demo", R"({"nodes": [
+        {"name": "Chip", "components": [{"type": "MeshRenderer", "Materials": ["atlas/chips"]}]}]})");
+    auto* r = scene.Find("Chip")->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r->SharedMaterial());
+    EXPECT_EQ(r->SharedMaterial(), Resources::LoadMaterial("atlas/chips"));
+
+    try {
+        engine.LoadSceneFromText("demo", R"({"nodes": [
+            {"name": "Chip", "components": [{"type": "MeshRenderer", "Materials": ["atlas/none"]}]}]})");
+        FAIL() << "a scene naming a missing material loaded";
+    } catch (const SceneError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "'scenes/demo.json': node /Chip: component MeshRenderer: field 'Materials': material "
+                  "'atlas/none': "
+                  "no file atlas/none.mat under the asset root");
+    }
+}
+
+TEST_F(ResourcesTest, CopiesKeepAssetMaterialsAndMaterialsMadeAtRunTime) {
+    Scene& scene = engine.LoadSceneFromText("demo", R"({"nodes": [
+        {"name": "Chip", "components": [{"type": "MeshRenderer", "Materials": ["atlas/chips"]}]},
+        {"name": "Own", "components": [{"type": "MeshRenderer", "Materials": ["atlas/chips"]}]}]})");
+    auto own = scene.Find("Own")->GetComponent<MeshRenderer>()->InstanceMaterial();
+    Node* chip = Instantiate(*scene.Find("Chip"));
+    Node* ownCopy = Instantiate(*scene.Find("Own"));
+    EXPECT_EQ(chip->GetComponent<MeshRenderer>()->SharedMaterial(), Resources::LoadMaterial("atlas/chips"));
+    EXPECT_EQ(ownCopy->GetComponent<MeshRenderer>()->SharedMaterial(), own);
+}
+
+}  // namespace

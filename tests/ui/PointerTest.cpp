@@ -1,0 +1,150 @@
+// Fingers and the mouse reaching colliders under an orthographic camera: the touch emulator
+// and the engine's own pointer events send the same four messages.
+#include <gtest/gtest.h>
+
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/core/Scene.h"
+#include "platform/input/InputService.h"
+#include "platform/input/PointerEvents.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Layers.h"
+#include "ui/OnMouseDownUpEmuScript.h"
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+class Pointed : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    const MessageMap& Messages() const override {
+        static const MessageMap map = MessageMap(Component::Messages())
+                                          .On("OnMouseDown", &Pointed::Down)
+                                          .On("OnMouseUp", &Pointed::Up)
+                                          .On("OnMouseEnter", &Pointed::Enter)
+                                          .On("OnMouseExit", &Pointed::Exit);
+        return map;
+    }
+    void Note(const char* what) { log->push_back(GetNode().Name() + " " + what + "@" + std::to_string(Time::FrameCount())); }
+    void Down() { Note("down"); }
+    void Up() { Note("up"); }
+    void Enter() { Note("enter"); }
+    void Exit() { Note("exit"); }
+};
+
+// A 1280 x 800 screen seen by an orthographic camera of half height 400 at the origin: one
+// world unit a pixel, the screen's centre at (0, 0). Two buttons of 100 x 100 at x = -200 and
+// x = +200.
+class PointerTest : public ::testing::Test {
+protected:
+    PointerTest() {
+        Application::ScreenSize(1280, 800);
+        auto in = std::make_unique<InputService>();
+        input = in.get();
+        engine.AddService(std::move(in));
+        engine.AddService(std::make_unique<PointerEvents>());
+        engine.AddService(std::make_unique<PhysicsWorld>());
+        Node* cam = scene.CreateNode("Camera");
+        cam->LocalPosition({0, 0, -100});
+        camera = cam->AddComponent<Camera>();
+        camera->Orthographic(true);
+        camera->OrthographicSize(400);
+        camera->MainFlag(true);
+        Button("Left", -200);
+        Button("Right", 200);
+    }
+    void Button(const char* name, float x) {
+        Node* n = scene.CreateNode(name);
+        n->LocalPosition({x, 0, 0});
+        n->AddComponent<BoxCollider>()->Size({100, 100, 10});
+        n->AddComponent<Pointed>()->log = &log;
+    }
+    OnMouseDownUpEmuScript* Emulator() {
+        return scene.CreateNode("Emu")->AddComponent<OnMouseDownUpEmuScript>();
+    }
+    // Screen point of a world x on the middle line.
+    static glm::vec2 At(float x) { return {640 + x, 400}; }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.RunFrame();
+    }
+
+    Engine engine;
+    Scene& scene = engine.NewScene("t");
+    InputService* input = nullptr;
+    Camera* camera = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(PointerTest, FingerSlidingAcrossTwoButtons) {
+    Emulator();
+    Frames(30);  // the first half second after start-up is ignored
+    input->Script(31, InputEvent(Kind::FINGER_DOWN, At(-200), 5));
+    input->Script(32, InputEvent(Kind::FINGER_MOVE, At(0), 5));
+    input->Script(33, InputEvent(Kind::FINGER_MOVE, At(210), 5));
+    input->Script(34, InputEvent(Kind::FINGER_UP, At(210), 5));
+    Frames(4);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left down@31", "Left exit@32", "Right enter@33", "Right up@34"}));
+}
+
+TEST_F(PointerTest, FingerThatBeganOnNothingSendsNothing) {
+    Emulator();
+    Frames(30);
+    input->Script(31, InputEvent(Kind::FINGER_DOWN, At(0), 1));
+    input->Script(32, InputEvent(Kind::FINGER_MOVE, At(-200), 1));
+    input->Script(33, InputEvent(Kind::FINGER_UP, At(-200), 1));
+    Frames(3);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PointerTest, TwoFingersAreTrackedApart) {
+    auto* emu = Emulator();
+    Frames(30);
+    input->Script(31, InputEvent(Kind::FINGER_DOWN, At(-200), 1));
+    input->Script(31, InputEvent(Kind::FINGER_DOWN, At(200), 2));
+    input->Script(32, InputEvent(Kind::FINGER_UP, At(200), 2));
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left down@31", "Right down@31", "Right up@32"}));
+    ASSERT_EQ(emu->HitGameObjects.size(), 1u);
+    EXPECT_EQ(emu->HitGameObjects.begin()->first, 1);
+}
+
+TEST_F(PointerTest, TouchesRightAfterAReturnFromTheBackgroundAreIgnored) {
+    Emulator();
+    Frames(60);
+    engine.SetApplicationPaused(true);
+    engine.SetApplicationPaused(false);
+    input->Script(62, InputEvent(Kind::FINGER_DOWN, At(-200), 1));
+    input->Script(63, InputEvent(Kind::FINGER_UP, At(-200), 1));
+    input->Script(100, InputEvent(Kind::FINGER_DOWN, At(-200), 1));
+    Frames(40);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left down@100"}));
+}
+
+TEST_F(PointerTest, IgnoredLayersLeaveTheOtherBitsAlone) {
+    Layers::LayerName(8, "Table");
+    LogCapture capture;
+    auto* node = scene.CreateNode("Emu2");
+    node->SetActive(false);
+    auto* emu = node->AddComponent<OnMouseDownUpEmuScript>();
+    emu->IgnoreLayers = {"Table", "Table", "NoSuchLayer"};
+    node->SetActive(true);  // Awake now, with the list set
+    EXPECT_EQ(emu->RaycastLayerMaskLocal(), 2147483647 & ~(1 << 8));
+    EXPECT_TRUE(capture.Contains("no layer is named 'NoSuchLayer'", LogLevel::WARNING));
+}
+
+TEST_F(PointerTest, MouseGetsTheEngineEventsOnColliders) {
+    input->Script(2, InputEvent(Kind::POINTER_MOVE, At(-200)));
+    input->Script(3, InputEvent(Kind::POINTER_DOWN, At(-200)));
+    input->Script(4, InputEvent(Kind::POINTER_MOVE, At(200)));
+    input->Script(5, InputEvent(Kind::POINTER_UP, At(200)));
+    Frames(5);
+    EXPECT_EQ(log, (std::vector<std::string>{"Left enter@2", "Left down@3", "Left exit@4", "Right enter@4",
+                                             "Left up@5"}));
+}
+
+}  // namespace
