@@ -137,6 +137,16 @@ TEST_F(PointerTest, IgnoredLayersLeaveTheOtherBitsAlone) {
     EXPECT_TRUE(capture.Contains("no layer is named 'NoSuchLayer'", LogLevel::WARNING));
 }
 
+TEST_F(PointerTest, ScriptsPressAtWorldPointsThroughANamedCamera) {
+    const glm::vec2 right = InputService::ScreenPointOf({200, 0, 0}, "Camera");
+    EXPECT_NEAR(right.x, 840, 1e-3);
+    EXPECT_NEAR(right.y, 400, 1e-3);
+    input->ScriptClick(2, right);
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Right enter@2", "Right down@2", "Right up@3"}));
+    EXPECT_THROW(InputService::ScreenPointOf({0, 0, 0}, "NoCamera"), std::invalid_argument);
+}
+
 TEST_F(PointerTest, MouseGetsTheEngineEventsOnColliders) {
     input->Script(2, InputEvent(Kind::POINTER_MOVE, At(-200)));
     input->Script(3, InputEvent(Kind::POINTER_DOWN, At(-200)));

@@ -1,9 +1,13 @@
 #include "platform/input/InputService.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
+#include "platform/core/Node.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 
 struct InputService::State {
     std::vector<Touch> touches;
@@ -45,6 +49,14 @@ void InputService::Script(int64_t frame, const InputEvent& event) {
 void InputService::ScriptClick(int64_t frame, glm::vec2 position, int heldFrames) {
     Script(frame, InputEvent(InputEvent::Kind::POINTER_DOWN, position));
     Script(frame + std::max(heldFrames, 1), InputEvent(InputEvent::Kind::POINTER_UP, position));
+}
+
+glm::vec2 InputService::ScreenPointOf(const glm::vec3& world, std::string_view cameraNode) {
+    Engine* engine = Engine::Current();
+    Node* node = engine ? engine->Find(cameraNode) : nullptr;
+    Camera* camera = node ? node->GetComponent<Camera>() : nullptr;
+    if (!camera) throw std::invalid_argument("no camera on a node named '" + std::string(cameraNode) + "'");
+    return glm::vec2(camera->WorldToScreenPoint(world));
 }
 
 void InputService::BeginFrame() {

@@ -953,14 +953,6 @@ void World::PullTransforms() {
 
 // ---- events -------------------------------------------------------------------------------
 
-struct World::Delivery {
-    ContactTracker::EventType type;
-    Ref<Collider> a;
-    Ref<Collider> b;
-    std::span<const ContactTracker::Point> points;
-    glm::vec3 relativeVelocity;  // of a's body relative to b's
-};
-
 namespace {
 
 bool Live(const Collider* c) {

@@ -82,7 +82,14 @@ public:
 private:
     class PairFilter;
     class RayCollector;
-    struct Delivery;
+    // An event of the step as it waits for its calls: handles, since a call may destroy either.
+    struct Delivery {
+        ContactTracker::EventType type;
+        Ref<Collider> a;
+        Ref<Collider> b;
+        std::span<const ContactTracker::Point> points;
+        glm::vec3 relativeVelocity;  // of a's body relative to b's
+    };
 
     // structure
     void ResolveOwners();
