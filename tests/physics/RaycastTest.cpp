@@ -78,6 +78,13 @@ TEST_F(RaycastTest, SeesWhatCodeMovedWithoutAStep) {
     EXPECT_EQ(FirstHit({0, 0, 0}), "C");
 }
 
+TEST_F(RaycastTest, LayerSetByCodeCountsAtOnce) {
+    Step();
+    scene->Find("A")->Layer(3);
+    EXPECT_EQ(FirstHit({0, 0, 0}, Physics::Infinity, 1 << 3), "A");
+    EXPECT_EQ(FirstHit({0, 0, 0}, Physics::Infinity, 1 << 0), "");
+}
+
 TEST_F(RaycastTest, SeesBodiesWhereTheLastStepLeftThem) {
     Node* ball = DynamicBall("Ball", {0, 0, -5});
     ball->GetComponent<Rigidbody>()->UseGravity(false);

@@ -241,6 +241,34 @@ TEST_F(RigidbodyTest, FallsAsleepAtRestUnlessTheThresholdIsZero) {
     EXPECT_TRUE(sleeper->IsSleeping());
 }
 
+TEST_F(RigidbodyTest, CollidersOfARemovedBodyStayAsStaticColliders) {
+    Node* ball = DynamicBall("Ball", {0, 5, 0});
+    Step(10);
+    DestroyImmediate(ball->GetComponent<Rigidbody>());
+    const float stopped = ball->Position().y;
+    Step(10);
+    EXPECT_FLOAT_EQ(ball->Position().y, stopped);
+    Node* other = DynamicBall("Other", {0, stopped + 3, 0});
+    auto* log = other->AddComponent<EventLog>();
+    StepSeconds(1.0f);
+    ASSERT_NE(log->Last("CollisionEnter"), nullptr);
+    EXPECT_EQ(log->Last("CollisionEnter")->other, "Ball");
+    EXPECT_FALSE(log->Last("CollisionEnter")->otherHasBody);
+}
+
+TEST_F(RigidbodyTest, TurningKinematicStopsTheBodyAndBackLetsItFall) {
+    Node* ball = DynamicBall("Ball", {0, 5, 0});
+    auto* body = ball->GetComponent<Rigidbody>();
+    Step(10);
+    body->IsKinematic(true);
+    const float held = ball->Position().y;
+    Step(10);
+    EXPECT_FLOAT_EQ(ball->Position().y, held);
+    body->IsKinematic(false);
+    Step(10);
+    EXPECT_LT(ball->Position().y, held - 0.1f);
+}
+
 // ---- mass distribution ----
 
 struct MassCase {

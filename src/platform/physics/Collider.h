@@ -11,7 +11,6 @@
 #include "platform/render/BoundingBox.h"
 
 class Rigidbody;
-class PhysicsWorld;
 template <class T>
 class FieldTable;
 namespace PhysicsDetail {

@@ -62,7 +62,8 @@ public:
     void SyncTransforms();
 
     // The nearest collider (triggers included) that the ray meets within maxDistance, on a
-    // layer of the mask (bit 1 << layer). A ray that starts inside a collider does not see it.
+    // layer of the mask (bit 1 << layer). A ray that starts inside a box or a sphere does not
+    // see it, nor the back of a mesh's triangle.
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                       float maxDistance = kInfinity, int32_t layerMask = kAllLayers);
     // Every collider the ray meets, nearest first, one hit each.

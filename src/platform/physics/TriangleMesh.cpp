@@ -23,7 +23,7 @@ std::string TriangleMesh::Check() const {
 
 namespace {
 
-// "v", "vt" and "f" of an OBJ line; `n` values read into `out`.
+// The next `n` numbers of an OBJ line.
 bool ReadFloats(std::istringstream& in, float* out, int n) {
     for (int i = 0; i < n; ++i)
         if (!(in >> out[i])) return false;

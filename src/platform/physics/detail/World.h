@@ -8,8 +8,7 @@
 // nodes) is taken up lazily by Sync(), at the start of every step and of every query.
 #include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
