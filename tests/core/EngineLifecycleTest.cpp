@@ -207,6 +207,20 @@ TEST_F(LifecycleTest, KeptNodesSurviveASceneChange) {
     EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "k.Update"), gEvents.end());
 }
 
+TEST_F(LifecycleTest, EndOfTheGameTellsEveryComponent) {
+    {
+        Engine own;
+        Scene& scene = own.NewScene("t");
+        scene.CreateNode("A")->AddComponent<Recorder>()->Label = "a";
+        Node* kept = scene.CreateNode("K");
+        kept->AddComponent<Recorder>()->Label = "k";
+        DontDestroyOnLoad(kept);
+        gEvents.clear();
+    }
+    // Every OnDisable before any OnDestroy; the last root first.
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"k.OnDisable", "a.OnDisable", "k.OnDestroy", "a.OnDestroy"}));
+}
+
 TEST_F(LifecycleTest, AnExceptionEndsOnlyThatCall) {
     class Thrower : public Component {
     public:

@@ -38,6 +38,12 @@ Engine::Engine(EngineConfig config) : mConfig(config) {
 
 Engine::~Engine() {
     ++mFrameDepth;  // nothing below may flush while the scenes go
+    // The game ends as a scene change ends a scene: every component hears OnDisable and
+    // OnDestroy while the services (physics, sound) are still there.
+    std::vector<Node*> roots;
+    for (Scene* scene : {mActive.get(), mPersistent.get()})
+        for (size_t i = 0; i < scene->RootCount(); ++i) roots.push_back(scene->RootNode(i));
+    NotifyDestroyed(roots);
     mActive.reset();
     mPersistent.reset();
     mTemplates.clear();
@@ -49,9 +55,10 @@ Engine* Engine::Current() { return gCurrent; }
 
 void Engine::AddService(std::unique_ptr<EngineService> service) { mServices.push_back(std::move(service)); }
 
-void Engine::Call(Component& component, const char* moment, void (*call)(Component&)) {
+void Engine::CallThrough(Component& component, const char* moment, void (*call)(Component&, void*),
+                         void* callable) {
     try {
-        call(component);
+        call(component, callable);
     } catch (const std::exception& e) {
         Log::Error(component.TypeName() + "." + moment + " on " + component.GetNode().Path() + ": " + e.what());
     }
@@ -111,7 +118,7 @@ void Engine::RunFrame() {
     }
     mClock.mFixedDeltaTime = 1.0f / mActive->FixedRate();
 
-    for (auto& s : mServices) s->BeginFrame();
+    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->BeginFrame();
 
     // Components that join during this frame take part from the next one.
     const size_t count = mUpdateList.size();
@@ -127,7 +134,7 @@ void Engine::RunFrame() {
     for (int step = 0; step < steps; ++step) {
         mClock.BeginFixedStep();
         RunPhase(count, [](Component& c) { Call(c, "FixedUpdate", [](Component& x) { x.FixedUpdate(); }); }, true);
-        for (auto& s : mServices) s->FixedStep();
+        for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->FixedStep();
         mClock.EndFixedStep();
     }
 
@@ -143,7 +150,7 @@ void Engine::RunFrame() {
 
     RunPhase(count, [](Component& c) { Call(c, "LateUpdate", [](Component& x) { x.LateUpdate(); }); }, true);
 
-    for (auto& s : mServices) s->Render();
+    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->Render();
 
     --mFrameDepth;
     FlushDestroyed();
@@ -158,7 +165,7 @@ void Engine::RunFrame() {
         }
     }
     CompactUpdateList();
-    for (auto& s : mServices) s->EndFrame();
+    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->EndFrame();
 }
 
 int64_t Engine::Run(int64_t frames) {

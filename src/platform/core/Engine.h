@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -99,15 +100,22 @@ public:
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return mPaused; }
 
-    // Calls one moment of a component; an exception is logged with the component's type,
-    // node and moment and ends only that call.
-    static void Call(Component& component, const char* moment, void (*call)(Component&));
+    // Calls one moment of a component, `call(component)`; an exception is logged with the
+    // component's type, node and moment and ends only that call. `call` may capture.
+    template <class F>
+    static void Call(Component& component, const char* moment, F&& call) {
+        using Callable = std::remove_reference_t<F>;
+        CallThrough(component, moment, [](Component& c, void* f) { (*static_cast<Callable*>(f))(c); },
+                    const_cast<void*>(static_cast<const void*>(&call)));
+    }
 
 private:
     friend class Node;
     friend class Component;
     friend class Scene;
 
+    static void CallThrough(Component& component, const char* moment, void (*call)(Component&, void*),
+                            void* callable);
     void Register(Component& component);
     void Unregister(Component& component);
     void RunPhase(size_t count, void (*phase)(Component&), bool needsStart);

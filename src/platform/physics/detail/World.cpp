@@ -139,9 +139,6 @@ bool InMask(int32_t mask, int layer) {
     return layer >= 0 && layer < 32 && (uint32_t(mask) >> layer & 1u);
 }
 
-thread_local const Collision* tCollision = nullptr;
-thread_local Collider* tOther = nullptr;
-
 }  // namespace
 
 // ---- pair filter --------------------------------------------------------------------------
@@ -1011,36 +1008,29 @@ void World::DeliverSide(const Delivery& d, bool aSide) {
             BodyRecord* otherOwner = other->mRecord->owner;
             const Collision info(*self, *other, otherOwner ? otherOwner->rigidbody : nullptr,
                                  aSide ? d.relativeVelocity : -d.relativeVelocity, mContactScratch);
-            tCollision = &info;
             switch (d.type) {
                 case T::CollisionEnter:
-                    Engine::Call(*target, "OnCollisionEnter",
-                                 [](Component& c) { c.OnCollisionEnter(*tCollision); });
+                    Engine::Call(*target, "OnCollisionEnter", [&info](Component& c) { c.OnCollisionEnter(info); });
                     break;
                 case T::CollisionStay:
-                    Engine::Call(*target, "OnCollisionStay",
-                                 [](Component& c) { c.OnCollisionStay(*tCollision); });
+                    Engine::Call(*target, "OnCollisionStay", [&info](Component& c) { c.OnCollisionStay(info); });
                     break;
                 default:
-                    Engine::Call(*target, "OnCollisionExit",
-                                 [](Component& c) { c.OnCollisionExit(*tCollision); });
+                    Engine::Call(*target, "OnCollisionExit", [&info](Component& c) { c.OnCollisionExit(info); });
                     break;
             }
-            tCollision = nullptr;
         } else {
-            tOther = other;
             switch (d.type) {
                 case T::TriggerEnter:
-                    Engine::Call(*target, "OnTriggerEnter", [](Component& c) { c.OnTriggerEnter(*tOther); });
+                    Engine::Call(*target, "OnTriggerEnter", [other](Component& c) { c.OnTriggerEnter(*other); });
                     break;
                 case T::TriggerStay:
-                    Engine::Call(*target, "OnTriggerStay", [](Component& c) { c.OnTriggerStay(*tOther); });
+                    Engine::Call(*target, "OnTriggerStay", [other](Component& c) { c.OnTriggerStay(*other); });
                     break;
                 default:
-                    Engine::Call(*target, "OnTriggerExit", [](Component& c) { c.OnTriggerExit(*tOther); });
+                    Engine::Call(*target, "OnTriggerExit", [other](Component& c) { c.OnTriggerExit(*other); });
                     break;
             }
-            tOther = nullptr;
         }
     }
 }
