@@ -4,7 +4,8 @@
 //   atlas_generator OUT_DIR
 //
 // Writes, in OUT_DIR/demo:
-//   demo_atlas.atlas_tex.png     RGBA atlas: colour squares, a chip, an arrow, a digit strip
+//   demo_atlas.atlas_tex.png     RGBA atlas: colour squares, a chip, an arrow, a digit strip,
+//                                the three pictures of a button (off, on, disabled)
 //   demo_atlas.regions.json      its region table (TexAtlasScript::TexProperties records)
 //   demo_photo.atlas_tex_jpg.bytes  a JPEG atlas without alpha, loaded as bytes
 //   demo_photo.atlas_tex_alpha8.png its alpha companion (grey)
@@ -102,8 +103,9 @@ bool DemoAtlas(const std::filesystem::path& dir) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
     cairo_t* cr = cairo_create(s);
     const std::vector<Region> regions = {
-        {"Red", 0, 0, 64, 64},    {"Green", 64, 0, 64, 64}, {"Blue", 128, 0, 64, 64},
-        {"Chip", 192, 0, 64, 64}, {"Arrow", 0, 64, 64, 32}, {"Digits", 0, 128, 240, 32, 10},
+        {"Red", 0, 0, 64, 64},          {"Green", 64, 0, 64, 64}, {"Blue", 128, 0, 64, 64},
+        {"Chip", 192, 0, 64, 64},       {"Arrow", 0, 64, 64, 32}, {"Digits", 0, 128, 240, 32, 10},
+        {"Button", 0, 160, 240, 40, 3},
     };
     Fill(cr, regions[0], {0.86, 0.12, 0.12});
     Fill(cr, regions[1], {0.12, 0.70, 0.24});
@@ -133,6 +135,15 @@ bool DemoAtlas(const std::filesystem::path& dir) {
         const Region cell{"", digits.x + i * 24, digits.y, 24, 32};
         Fill(cr, cell, colours[sector]);
         CentredText(cr, std::to_string(i), cell.x + 12, cell.y + 16, 20, {1, 1, 1});
+    }
+    // A button's off, on and disabled pictures: a plain face with a white label, so the face's
+    // colour shows near the edges.
+    const Region& button = regions[6];
+    const Rgb faces[3] = {{0.20, 0.40, 0.20}, {0.55, 0.95, 0.45}, {0.45, 0.45, 0.45}};
+    for (int i = 0; i < 3; ++i) {
+        const Region cell{"", button.x + i * 80, button.y, 80, 40};
+        Fill(cr, cell, faces[i]);
+        CentredText(cr, "SPIN", cell.x + 40, cell.y + 20, 18, {1, 1, 1});
     }
     cairo_destroy(cr);
 

@@ -1,0 +1,545 @@
+#include "sprites/TextScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Font.h"
+#include "platform/render/FontCodec.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextAnchor.h"
+#include "platform/render/TextMesh.h"
+#include "platform/resources/AssetCodecs.h"
+
+std::vector<Ref<TextScript>> TextScript::msScriptObjs;
+unsigned TextScript::msCounter = 0;
+
+template <>
+struct EnumNames<TextScript::Origins> {
+    static const std::vector<std::pair<TextScript::Origins, const char*>>& Get() {
+        using O = TextScript::Origins;
+        static const std::vector<std::pair<O, const char*>> names = {
+            {O::ORIGIN_CENTER, "ORIGIN_CENTER"},
+            {O::ORIGIN_TOPLEFT, "ORIGIN_TOPLEFT"},
+            {O::ORIGIN_BOTTOMLEFT, "ORIGIN_BOTTOMLEFT"},
+            {O::ORIGIN_TOPCENTER, "ORIGIN_TOPCENTER"},
+            {O::ORIGIN_BOTTOMCENTER, "ORIGIN_BOTTOMCENTER"},
+            {O::ORIGIN_LEFTCENTER, "ORIGIN_LEFTCENTER"},
+            {O::ORIGIN_RIGHTCENTER, "ORIGIN_RIGHTCENTER"},
+            {O::ORIGIN_TOPRIGHT, "ORIGIN_TOPRIGHT"},
+            {O::ORIGIN_BOTTOMRIGHT, "ORIGIN_BOTTOMRIGHT"},
+        };
+        return names;
+    }
+};
+
+REGISTER_COMPONENT(TextScript, Component, &TextScript::Describe);
+
+void TextScript::Describe(FieldTable<TextScript>& f) {
+    using T = TextScript;
+    f.Field("LiveEditorFlag", &T::LiveEditorFlag);
+    f.Field("TextObj", &T::TextObj);
+    f.Field("RichTextFlag", &T::RichTextFlag);
+    f.Field("Text", &T::Text);
+    f.Field("TextFont", &T::TextFont);
+    f.Field("FontStyle", &T::FontStyle);
+    f.Field("FontSize", &T::FontSize);
+    f.Field("TextMaterialOptional", &T::TextMaterialOptional);
+    f.Field("TextVisibleFlag", &T::TextVisibleFlag);
+    f.Field("CloneMaterialFlag", &T::CloneMaterialFlag);
+    f.Field("DefaultEnabledTextColorFlag", &T::DefaultEnabledTextColorFlag);
+    f.Field("EnabledTextColor", &T::EnabledTextColor);
+    f.Field("DisabledTextColor", &T::DisabledTextColor);
+    f.Field("DisableTextWidthScalingFlag", &T::DisableTextWidthScalingFlag);
+    f.Field("DisableTextHeightScalingFlag", &T::DisableTextHeightScalingFlag);
+    f.Field("EnableWordWrappingFlag", &T::EnableWordWrappingFlag);
+    f.Field("WordWrappingMaxLines", &T::WordWrappingMaxLines);
+    f.Field("TextWidthMin", &T::TextWidthMin);
+    f.Field("TextWidthMax", &T::TextWidthMax);
+    f.Field("TextHeight", &T::TextHeight);
+    f.Field("UseMaxHeightFlag", &T::UseMaxHeightFlag);
+    f.Field("TextHeightMax", &T::TextHeightMax);
+    f.Field("TextPosition", &T::TextPosition);
+    f.Field("TextRotation", &T::TextRotation);
+    f.Field("LineSpacing", &T::LineSpacing);
+    f.Field("TabSize", &T::TabSize);
+    f.Field("Alignment", &T::Alignment);
+    f.Field("CharSize", &T::CharSize);
+    f.Field("Origin", &T::Origin);
+    f.Field("ZPosition", &T::ZPosition);
+    f.Field("ExtTextScript", &T::ExtTextScript);
+}
+
+namespace {
+
+// Widths within this much above the limit count as fitting, and the limit moves up to them:
+// rounding in the glyph metrics must not wrap a line that was meant to fit.
+constexpr float kWidthTolerance = 0.2f;
+
+// A marker's number, read the same in every locale; 0 when it is no number.
+float ParseOffset(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    float value = 0.0f;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0.0f;
+    return value;
+}
+
+// A word with the blanks in front of it, or a line feed; where it starts in the text.
+struct Token {
+    std::string text;
+    size_t start;
+};
+
+std::vector<Token> Tokens(const std::string& text) {
+    std::vector<Token> tokens;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] == '\n') {
+            tokens.push_back({"\n", pos++});
+            continue;
+        }
+        const size_t start = pos;
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+        // Blanks before a line feed or at the end are dropped.
+        if (pos == text.size() || text[pos] == '\n') continue;
+        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n')
+            ++pos;
+        tokens.push_back({text.substr(start, pos - start), start});
+    }
+    return tokens;
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+}
+
+size_t CodePoints(const std::string& s) {
+    return static_cast<size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+// Moves the last character (a whole UTF-8 sequence) of `from` to the front of `to`.
+void MoveLastCharacter(std::string& from, std::string& to) {
+    size_t cut = from.size();
+    while (cut > 0 && IsContinuationByte(from[cut - 1]))
+        --cut;
+    if (cut > 0) --cut;
+    to.insert(0, from, cut);
+    from.erase(cut);
+}
+
+}  // namespace
+
+// ---- moments ------------------------------------------------------------------------------
+
+void TextScript::Awake() {
+    msScriptObjs.emplace_back(this);
+    mMemText = Text;
+    Node& self = GetNode();
+    if (!TextObj)
+        TextObj = Ref<Node>(self.GetScene()->CreateNode("TextObj" + std::to_string(msCounter++), &self));
+    Node& obj = *TextObj;
+    TextMesh* mesh = obj.GetComponent<TextMesh>();
+    if (!mesh) mesh = obj.AddComponent<TextMesh>();
+    mTextMesh = Ref<TextMesh>(mesh);
+    mesh->Text("");
+    mesh->Font(TextFont);
+    mesh->FontStyle(::FontStyle::NORMAL);
+    mesh->Anchor(TextAnchor::MIDDLE_CENTER);
+    if (obj.Parent() != &self) obj.SetParent(&self);
+    obj.Layer(self.Layer());
+    if (!obj.GetComponent<MeshRenderer>()) obj.AddComponent<MeshRenderer>();
+    SetMaterial();
+    SwitchColor(DefaultEnabledTextColorFlag);
+    SetText();
+}
+
+void TextScript::LateUpdate() {
+    if (mAwakeCounter > 0 && --mAwakeCounter == 0) SetText();
+    if (Node* obj = TextObj.Get(); obj && obj->ActiveSelf() != TextVisibleFlag)
+        obj->SetActive(TextVisibleFlag);
+    if (!mCurText || *mCurText != Text) SetText();
+    SwitchColor(mEnabledColorActiveFlag);
+}
+
+void TextScript::OnDisable() {
+    if (Node* obj = TextObj.Get()) obj->SetActive(false);
+}
+
+void TextScript::OnDestroy() {
+    std::erase_if(msScriptObjs, [this](const Ref<TextScript>& t) { return !t || t.Get() == this; });
+    if (mClonedMaterialFlag) mFontMaterial.reset();
+    if (Node* obj = TextObj.Get(); obj && !obj->IsDestroyed()) Destroy(obj);
+    TextObj.Reset();
+    mTextMesh.Reset();
+}
+
+void TextScript::ResetAllTexts() {
+    for (const Ref<TextScript>& t : msScriptObjs)
+        if (TextScript* text = t.Get()) text->ResetText();
+}
+
+int TextScript::GetNrOfLines(const std::string& text) {
+    if (text.empty()) return 0;
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+// ---- material and colour ------------------------------------------------------------------
+
+void TextScript::SetMaterial() {
+    const bool optional = static_cast<bool>(TextMaterialOptional);
+    std::shared_ptr<Material> wanted = optional   ? TextMaterialOptional
+                                       : TextFont ? TextFont->FontMaterial()
+                                                  : nullptr;
+    if (mFontMaterial && mMaterialSource == wanted && mFontMaterialIsOptionalFlag == optional) return;
+    mFontMaterial.reset();
+    mMaterialSource = wanted;
+    mFontMaterialIsOptionalFlag = optional;
+    mClonedMaterialFlag = wanted && CloneMaterialFlag;
+    mFontMaterial = mClonedMaterialFlag ? std::make_shared<Material>(*wanted) : wanted;
+    if (!mFontMaterial) return;
+    if (MeshRenderer* renderer = TextObj ? TextObj->GetComponent<MeshRenderer>() : nullptr)
+        renderer->SharedMaterial(mFontMaterial);
+}
+
+void TextScript::SwitchColor(bool enabledColorFlag) {
+    mEnabledColorActiveFlag = enabledColorFlag;
+    const MeshRenderer* renderer = TextObj ? TextObj->GetComponent<MeshRenderer>() : nullptr;
+    if (!renderer) return;
+    if (const std::shared_ptr<Material> material = renderer->SharedMaterial())
+        material->Color(enabledColorFlag ? EnabledTextColor : DisabledTextColor);
+}
+
+// ---- rendering ----------------------------------------------------------------------------
+
+glm::vec2 TextScript::TextSize() const {
+    const TextMesh* mesh = mTextMesh.Get();
+    const Node* obj = TextObj.Get();
+    if (!mesh || !obj) return glm::vec2(0.0f);
+    const glm::vec3 size = mesh->Bounds().Size() * glm::abs(obj->LocalScale());
+    return {size.x, size.y};
+}
+
+float TextScript::Measure(const std::string& text) {
+    mTextMesh->Text(text);
+    return TextSize().x;
+}
+
+void TextScript::PreprocessText() {
+    mPpText = Text;
+    mXoffset = mYoffset = 0.0f;
+    for (const char marker : {'x', 'y'}) {
+        const size_t begin = mPpText.find(std::string{'\\', marker});
+        if (begin == std::string::npos) continue;
+        const size_t end = mPpText.find('\\', begin + 2);
+        if (end == std::string::npos) {
+            mPpText.erase(begin, 2);
+            continue;
+        }
+        const float value = ParseOffset(std::string_view(mPpText).substr(begin + 2, end - begin - 2));
+        (marker == 'x' ? mXoffset : mYoffset) = value;
+        mPpText.erase(begin, end - begin + 1);
+    }
+}
+
+void TextScript::SetText() {
+    TextMesh* mesh = mTextMesh.Get();
+    if (!mesh) return;
+    Node* obj = TextObj.Get();
+    if (!obj || !obj->ActiveInHierarchy()) {
+        mCurText.reset();
+        return;
+    }
+    mCurText = Text;
+    PreprocessText();
+    // Settings first on an empty mesh, so that each of them lays out nothing.
+    mesh->Text("");
+    mesh->Font(TextFont);
+    mesh->RichText(RichTextFlag);
+    mesh->FontStyle(FontStyle);
+    mesh->FontSize(FontSize);
+    mesh->Alignment(Alignment);
+    mesh->LineSpacing(LineSpacing);
+    mesh->TabSize(TabSize);
+    mesh->CharacterSize(CharSize);
+
+    obj->LocalScale(glm::vec3(1.0f));
+    const glm::vec3 angles = obj->LocalEulerAngles();
+    obj->LocalEulerAngles(glm::vec3(0.0f));
+
+    if (EnableWordWrappingFlag) {
+        WordWrapping();
+    } else {
+        mWordWrappingRemainingTextPos = -1;
+        mesh->Text(mPpText);
+    }
+    mCurTextLines = GetNrOfLines(mesh->Text());
+
+    const glm::vec2 natural = TextSize();
+    if (natural.x <= 0.0f || natural.y <= 0.0f) {
+        obj->LocalScale(glm::vec3(1.0f));
+        // Nothing shown here: nothing is left over for the follow-on text either.
+        if (TextScript* ext = ExtTextScript.Get(); ext && ext != this) {
+            ext->Text = EnableWordWrappingFlag && mWordWrappingRemainingTextPos >= 0
+                            ? mPpText.substr(static_cast<size_t>(mWordWrappingRemainingTextPos))
+                            : std::string();
+            ext->SetText();
+        }
+        return;
+    }
+    TextWidthMin = std::abs(TextWidthMin);
+    TextWidthMax = std::abs(TextWidthMax);
+    TextHeight = std::abs(TextHeight);
+    TextHeightMax = std::abs(TextHeightMax);
+
+    const float w = natural.x, h = natural.y;
+    float sx = 1.0f, sy = 1.0f;
+    if (!DisableTextHeightScalingFlag) {
+        if (UseMaxHeightFlag) {
+            if (TextHeightMax / h < 1.0f) sy = TextHeightMax / h;
+        } else {
+            sy = TextHeight / h;
+        }
+    }
+    if (!DisableTextWidthScalingFlag && !EnableWordWrappingFlag) {
+        if (TextWidthMin > w * sy)
+            sx = TextWidthMin / w;
+        else if (TextWidthMax < w * sy)
+            sx = TextWidthMax / w;
+        else
+            sx = sy;
+    }
+    obj->LocalEulerAngles(angles);
+    obj->LocalScale({sx, sy, 1.0f});
+    CalcOrigin();
+    const glm::vec2 place = TextPosition + glm::vec2(mXoffset, mYoffset) + mOriginPos;
+    obj->LocalPosition({place.x, place.y, ZPosition});
+    obj->LocalEulerAngles({0.0f, 0.0f, TextRotation});
+
+    if (TextScript* ext = ExtTextScript.Get(); ext && ext != this) {
+        if (!EnableWordWrappingFlag)
+            ext->Text = mPpText;
+        else if (mWordWrappingRemainingTextPos < 0)
+            ext->Text.clear();
+        else
+            ext->Text = mPpText.substr(static_cast<size_t>(mWordWrappingRemainingTextPos));
+        ext->SetText();
+    }
+}
+
+void TextScript::CalcOrigin() {
+    const glm::vec2 size = TextSize();
+    const float w = size.x * 0.5f, h = size.y * 0.5f;
+    switch (Origin) {
+        case Origins::ORIGIN_CENTER:
+            mOriginPos = {0.0f, 0.0f};
+            break;
+        case Origins::ORIGIN_TOPLEFT:
+            mOriginPos = {w, -h};
+            break;
+        case Origins::ORIGIN_BOTTOMLEFT:
+            mOriginPos = {w, h};
+            break;
+        case Origins::ORIGIN_TOPCENTER:
+            mOriginPos = {0.0f, -h};
+            break;
+        case Origins::ORIGIN_BOTTOMCENTER:
+            mOriginPos = {0.0f, h};
+            break;
+        case Origins::ORIGIN_LEFTCENTER:
+            mOriginPos = {w, 0.0f};
+            break;
+        case Origins::ORIGIN_RIGHTCENTER:
+            mOriginPos = {-w, 0.0f};
+            break;
+        case Origins::ORIGIN_TOPRIGHT:
+            mOriginPos = {-w, -h};
+            break;
+        case Origins::ORIGIN_BOTTOMRIGHT:
+            mOriginPos = {-w, h};
+            break;
+    }
+}
+
+// ---- word wrap ----------------------------------------------------------------------------
+//
+// Candidate lines are measured on the text mesh itself. A line no longer in characters than the
+// longest line verified so far is taken on trust until it grows past that, holds the last token,
+// starts after a line feed or meets one; the verification then takes tokens off its end until
+// it fits, and the first token taken off is wrapped onto the next line (split by characters when
+// it is wider than a line on its own).
+
+void TextScript::WordWrapping() {
+    mWordWrappingRemainingTextPos = -1;
+    float limit = TextWidthMax;
+    auto fits = [&](const std::string& text) {
+        const float width = Measure(text);
+        if (width <= limit) return true;
+        if (width - limit < kWidthTolerance) {
+            limit = width;
+            return true;
+        }
+        return false;
+    };
+
+    const std::vector<Token> tokens = Tokens(mPpText);
+    const int maxLines = WordWrappingMaxLines;
+    std::string done;    // the finished lines
+    std::string line;    // the current line (while wrapping, a few lines)
+    std::string cut;     // the characters of a split word that go on the next line
+    int lines = 1;       // lines begun
+    size_t i = 0;        // the token at hand
+    size_t longest = 0;  // the longest verified line, in bytes
+    bool verified = true;
+    bool fresh = false;   // the line begins after a line feed
+    size_t consumed = 0;  // bytes of token i placed while wrapping it
+    auto over = [&] { return maxLines > 0 && lines > maxLines; };
+    // A line feed the wrap put at the end of the line, with nothing after it within the limit,
+    // is no line of the text: it would only make the text higher.
+    auto finish = [&] {
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        done += line;
+    };
+
+    enum class Step { NEXT, VERIFY, AFTER_LINE, ADVANCE, DONE };
+    Step step = tokens.empty() ? Step::DONE : Step::NEXT;
+    while (step != Step::DONE) {
+        switch (step) {
+            case Step::NEXT: {
+                const Token& t = tokens[i];
+                cut.clear();
+                if (t.text == "\n") {
+                    if (i > 0 && !verified) {
+                        --i;
+                        step = Step::VERIFY;
+                        break;
+                    }
+                    ++lines;
+                    consumed = 0;
+                    if (over()) {
+                        done += line;
+                        step = Step::DONE;
+                        break;
+                    }
+                    done += line;
+                    line.clear();
+                    done += '\n';
+                    fresh = true;
+                    step = Step::ADVANCE;
+                    break;
+                }
+                line += t.text;
+                if (line.size() <= longest && i + 1 != tokens.size() && !fresh) {
+                    verified = false;
+                    consumed = 0;
+                    step = Step::AFTER_LINE;
+                    break;
+                }
+                step = Step::VERIFY;
+                break;
+            }
+            case Step::VERIFY: {
+                size_t k = i;
+                bool removed = false;
+                for (;;) {
+                    if (fits(line)) {
+                        verified = true;
+                        break;
+                    }
+                    const std::string& last = tokens[k].text;
+                    if (line.size() < last.size())
+                        line.clear();
+                    else
+                        line.erase(line.size() - last.size());
+                    removed = true;
+                    i = k;
+                    if (!line.empty() && k > 0) {
+                        --k;
+                        continue;
+                    }
+                    verified = false;
+                    break;
+                }
+                longest = std::max(longest, line.size());
+                if (!removed || over()) {
+                    consumed = 0;
+                    step = Step::AFTER_LINE;
+                    break;
+                }
+                std::string word = tokens[i].text;
+                consumed = 0;
+                size_t blanks = 0;
+                bool placed = false;
+                while (!over()) {
+                    if (fits(line + word) || CodePoints(word) < 2) {
+                        line += word;
+                        consumed += blanks + word.size();
+                        if (cut.empty()) {
+                            placed = true;
+                            break;
+                        }
+                        // The rest of a split word continues on the next line.
+                        ++lines;
+                        word = cut;
+                        cut.clear();
+                        line += '\n';
+                        blanks = 0;
+                        continue;
+                    }
+                    if (line.empty() || line.back() == '\n') {
+                        MoveLastCharacter(word, cut);
+                        continue;
+                    }
+                    line += '\n';
+                    blanks = static_cast<size_t>(std::count(word.begin(), word.end(), ' '));
+                    std::erase(word, ' ');
+                    ++lines;
+                }
+                if (placed) {
+                    const size_t lastFeed = line.rfind('\n');
+                    if (lastFeed != std::string::npos) {
+                        done += line.substr(0, lastFeed + 1);
+                        line.erase(0, lastFeed + 1);
+                    }
+                    verified = true;
+                }
+                step = Step::AFTER_LINE;
+                break;
+            }
+            case Step::AFTER_LINE:
+                fresh = false;
+                if (over()) {
+                    finish();
+                    step = Step::DONE;
+                    break;
+                }
+                step = Step::ADVANCE;
+                break;
+            case Step::ADVANCE:
+                if (++i < tokens.size()) {
+                    step = Step::NEXT;
+                    break;
+                }
+                done += line;
+                i = 0;
+                step = Step::DONE;
+                break;
+            case Step::DONE:
+                step = Step::DONE;
+                break;
+        }
+    }
+    mTextMesh->Text(done);
+    if (over()) mWordWrappingRemainingTextPos = static_cast<int>(tokens[i].start + consumed);
+}

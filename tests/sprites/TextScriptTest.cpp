@@ -1,0 +1,353 @@
+// Texts: offset markers, word wrap within a width and a line limit on real FreeType metrics
+// (DejaVu Sans), the overflow to a follow-on text, scaling to height and width, origins and
+// colours.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <locale>
+
+#include "SpriteTestScene.h"
+#include "platform/render/Font.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "sprites/TextScript.h"
+
+namespace {
+
+std::shared_ptr<Font> DejaVu() {
+    static const std::shared_ptr<Font> font = [] {
+        const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+        std::ifstream(path, std::ios::binary)
+            .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return std::make_shared<Font>("DejaVuSans", std::move(bytes));
+    }();
+    return font;
+}
+
+class TextTest : public SpriteTestScene {
+protected:
+    // A text of font size 32 that keeps its natural size unless a test asks otherwise.
+    template <class F>
+    TextScript* MakeText(const std::string& name, const std::string& text, F setUp) {
+        Node* node = NewNode(name);
+        node->SetActive(false);
+        auto* t = node->AddComponent<TextScript>();
+        t->TextFont = DejaVu();
+        t->FontSize = 32;
+        t->Text = text;
+        t->DisableTextHeightScalingFlag = true;
+        t->DisableTextWidthScalingFlag = true;
+        setUp(*t);
+        node->SetActive(true);
+        return t;
+    }
+    TextScript* MakeText(const std::string& name, const std::string& text) {
+        return MakeText(name, text, [](TextScript&) {});
+    }
+
+    // The width the text mesh gives a text at font size 32.
+    float Width(const std::string& text) {
+        if (!ruler) {
+            Node* node = NewNode("Ruler");
+            node->AddComponent<MeshRenderer>();
+            ruler = node->AddComponent<TextMesh>();
+            ruler->Font(DejaVu());
+            ruler->FontSize(32);
+        }
+        ruler->Text(text);
+        return ruler->Bounds().Size().x;
+    }
+
+    static const std::string& Shown(const TextScript* t) { return t->GetTextMesh()->Text(); }
+    static Node& Obj(const TextScript* t) { return *t->TextObj; }
+
+    TextMesh* ruler = nullptr;
+};
+
+TEST_F(TextTest, AnXMarkerShiftsTheTextAndLeavesOnlyTheWord) {
+    TextScript* t = MakeText("Label", "\\x12\\Hello");
+    EXPECT_EQ(Shown(t), "Hello");
+    EXPECT_FLOAT_EQ(Obj(t).LocalPosition().x, 12.0f);
+    EXPECT_FLOAT_EQ(Obj(t).LocalPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(Obj(t).LocalPosition().z, -1.0f);
+}
+
+TEST_F(TextTest, MarkersAreCutOutWhetherTheirNumbersReadOrNot) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"\\y-4\\Rot", "Rot", 0, -4},
+        {"Rot\\x1.5\\ \\y+2\\!", "Rot !", 1.5f, 2},
+        {"\\xabc\\Rot", "Rot", 0, 0},            // no number: offset 0
+        {"\\x12 px\\Rot", "Rot", 0, 0},          // not only a number
+        {"Ro\\xt", "Rot", 0, 0},                 // no closing backslash: the marker's two characters go
+        {"\\x1\\\\x2\\Rot", "\\x2\\Rot", 1, 0},  // only the first marker of each kind
+    };
+    for (const Case& c : cases) {
+        TextScript* t = MakeText("Label", c.text);
+        EXPECT_EQ(Shown(t), c.shown) << c.text;
+        EXPECT_EQ(t->Offset(), glm::vec2(c.x, c.y)) << c.text;
+    }
+}
+
+TEST_F(TextTest, MarkerNumbersReadTheSameUnderAnyLocale) {
+    struct Comma : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    TextScript* t = MakeText("Label", "\\x2.5\\Rot");
+    std::locale::global(previous);
+    EXPECT_FLOAT_EQ(t->Offset().x, 2.5f);
+}
+
+TEST_F(TextTest, WordsWrapAtTheWidth) {
+    TextScript* t = MakeText("Label", "Faites vos jeux svp", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = Width("Faites vos") + 1.0f;
+    });
+    EXPECT_EQ(Shown(t), "Faites vos\njeux svp");
+    EXPECT_EQ(t->TextLines(), 2);
+    EXPECT_EQ(t->WordWrappingRemainingTextPos(), -1);
+    EXPECT_LE(t->GetTextMesh()->Bounds().Size().x, t->TextWidthMax);
+}
+
+TEST_F(TextTest, ALineALittleTooWideStaysWhole) {
+    const float line = Width("Rien ne");
+    TextScript* t = MakeText("Label", "Rien ne va plus", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = line - 0.1f;
+    });
+    EXPECT_EQ(Shown(t), "Rien ne\nva plus");
+}
+
+TEST_F(TextTest, AWordWiderThanTheLineIsSplitByCharacters) {
+    TextScript* t = MakeText("Label", "Transversale", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = Width("Transve") + 1.0f;
+    });
+    EXPECT_EQ(Shown(t), "Transve\nrsale");
+    EXPECT_EQ(t->TextLines(), 2);
+}
+
+TEST_F(TextTest, ASplitWordAfterOtherWordsStartsOnALineOfItsOwn) {
+    TextScript* t = MakeText("Label", "Ein Transversale", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = Width("Transve") + 1.0f;
+    });
+    EXPECT_EQ(Shown(t), "Ein\nTransve\nrsale");
+}
+
+TEST_F(TextTest, BlanksBeforeALineFeedAndAtTheEndAreDropped) {
+    TextScript* t = MakeText("Label", "Rot   \nSchwarz  ", [](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = 1000.0f;
+    });
+    EXPECT_EQ(Shown(t), "Rot\nSchwarz");
+}
+
+TEST_F(TextTest, TheLineLimitHandsTheRestToTheFollowOnText) {
+    TextScript* rest = MakeText("Rest", "");
+    TextScript* t = MakeText("Label", "eins\nzwei\ndrei\nvier\nfuenf", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.TextWidthMax = 1000.0f;
+        s.WordWrappingMaxLines = 2;
+        s.ExtTextScript = Ref<TextScript>(rest);
+    });
+    EXPECT_EQ(Shown(t), "eins\nzwei");
+    EXPECT_EQ(t->TextLines(), 2);
+    EXPECT_EQ(t->WordWrappingRemainingTextPos(), 9);  // the line feed after "zwei"
+    EXPECT_EQ(rest->Text, "\ndrei\nvier\nfuenf");
+    EXPECT_EQ(Shown(rest), "\ndrei\nvier\nfuenf");
+}
+
+TEST_F(TextTest, TheRestStartsWhereTheTextDidNotFit) {
+    struct Case {
+        const char* text;
+        int maxLines;
+        const char* line;  // fits on one line
+        const char* shown;
+        const char* rest;
+    };
+    const Case cases[] = {
+        // Dropped blanks before a line feed still count in the text the rest is cut from.
+        {"eins   \nzwei\ndrei", 2, "zwei", "eins\nzwei", "\ndrei"},
+        // The wrap that would open a line beyond the limit adds no empty line.
+        {"Rien ne va plus", 1, "Rien ne", "Rien ne", " va plus"},
+        // A split word goes on in the rest.
+        {"Transversale", 1, "Transve", "Transve", "rsale"},
+    };
+    for (const Case& c : cases) {
+        TextScript* rest = MakeText("Rest", "");
+        TextScript* t = MakeText("Label", c.text, [&](TextScript& s) {
+            s.EnableWordWrappingFlag = true;
+            s.TextWidthMax = Width(c.line) + 1.0f;
+            s.WordWrappingMaxLines = c.maxLines;
+            s.ExtTextScript = Ref<TextScript>(rest);
+        });
+        EXPECT_EQ(Shown(t), c.shown) << c.text;
+        EXPECT_EQ(t->TextLines(), c.maxLines) << c.text;
+        EXPECT_EQ(rest->Text, c.rest) << c.text;
+    }
+}
+
+TEST_F(TextTest, WithoutWrappingTheFollowOnTextGetsEverything) {
+    TextScript* rest = MakeText("Rest", "");
+    MakeText("Label", "\\x5\\Rot", [&](TextScript& s) { s.ExtTextScript = Ref<TextScript>(rest); });
+    EXPECT_EQ(rest->Text, "Rot");
+}
+
+TEST_F(TextTest, LinesAreLineFeedsPlusOne) {
+    EXPECT_EQ(TextScript::GetNrOfLines(""), 0);
+    EXPECT_EQ(TextScript::GetNrOfLines("a"), 1);
+    EXPECT_EQ(TextScript::GetNrOfLines("a\n\nb"), 3);
+    EXPECT_EQ(TextScript::GetNrOfLines("\n\n"), 3);
+}
+
+TEST_F(TextTest, TheTextIsScaledToItsHeightAndKeepsItsProportions) {
+    TextScript* t = MakeText("Label", "Rot", [](TextScript& s) {
+        s.DisableTextHeightScalingFlag = false;
+        s.DisableTextWidthScalingFlag = false;
+        s.TextHeight = 76.0f;
+        s.TextWidthMin = 1.0f;
+        s.TextWidthMax = 1000.0f;
+    });
+    const glm::vec3 natural = t->GetTextMesh()->Bounds().Size();
+    EXPECT_FLOAT_EQ(Obj(t).LocalScale().y, 76.0f / natural.y);
+    EXPECT_FLOAT_EQ(Obj(t).LocalScale().x, Obj(t).LocalScale().y);
+}
+
+TEST_F(TextTest, TheWidthStaysWithinItsRange) {
+    struct Case {
+        float min, max;
+        float width;  // of the shown text, in units of its natural width at TextHeight
+    };
+    const float natural = Width("Rot");
+    for (const Case c : {Case{natural * 3, natural * 4, 3}, Case{1, natural / 2, 0.5f}}) {
+        TextScript* t = MakeText("Label", "Rot", [&](TextScript& s) {
+            s.DisableTextWidthScalingFlag = false;
+            s.TextWidthMin = c.min;
+            s.TextWidthMax = c.max;
+        });
+        EXPECT_FLOAT_EQ(Obj(t).LocalScale().x, c.width);
+        EXPECT_FLOAT_EQ(Obj(t).LocalScale().y, 1.0f);
+    }
+}
+
+TEST_F(TextTest, AMaximumHeightOnlyShrinks) {
+    struct Case {
+        const char* text;
+        float scaleY;  // 0: shrunk to the maximum
+    };
+    for (const Case c : {Case{"Rot", 1.0f}, Case{"a\nb\nc\nd", 0.0f}}) {
+        TextScript* t = MakeText("Label", c.text, [](TextScript& s) {
+            s.DisableTextHeightScalingFlag = false;
+            s.UseMaxHeightFlag = true;
+            s.TextHeightMax = 100.0f;
+        });
+        const float h = t->GetTextMesh()->Bounds().Size().y;
+        if (c.scaleY > 0)
+            EXPECT_FLOAT_EQ(Obj(t).LocalScale().y, c.scaleY) << c.text;
+        else
+            EXPECT_FLOAT_EQ(Obj(t).LocalScale().y * h, 100.0f) << c.text;
+    }
+}
+
+TEST_F(TextTest, TheOriginPointLiesAtTheTextPosition) {
+    using O = TextScript::Origins;
+    struct Case {
+        O origin;
+        float x, y;  // in halves of the text's size
+    };
+    for (const Case c :
+         {Case{O::ORIGIN_CENTER, 0, 0}, Case{O::ORIGIN_TOPLEFT, 1, -1}, Case{O::ORIGIN_BOTTOMRIGHT, -1, 1},
+          Case{O::ORIGIN_LEFTCENTER, 1, 0}, Case{O::ORIGIN_TOPCENTER, 0, -1}}) {
+        TextScript* t = MakeText("Label", "Rot", [&](TextScript& s) {
+            s.Origin = c.origin;
+            s.TextPosition = {100.0f, 50.0f};
+            s.DisableTextHeightScalingFlag = false;
+            s.TextHeight = 40.0f;
+        });
+        const glm::vec3 size = t->GetTextMesh()->Bounds().Size() * Obj(t).LocalScale();
+        EXPECT_NEAR(Obj(t).LocalPosition().x, 100.0f + c.x * size.x / 2, 1e-3f) << static_cast<int>(c.origin);
+        EXPECT_NEAR(Obj(t).LocalPosition().y, 50.0f + c.y * size.y / 2, 1e-3f) << static_cast<int>(c.origin);
+    }
+}
+
+TEST_F(TextTest, AnEmptyTextLeavesTheTextObjectAtUnitScaleAndEmptiesTheFollowOn) {
+    TextScript* rest = MakeText("Rest", "");
+    TextScript* t = MakeText("Label", "eins\nzwei", [&](TextScript& s) {
+        s.EnableWordWrappingFlag = true;
+        s.WordWrappingMaxLines = 1;
+        s.TextWidthMax = 1000.0f;
+        s.DisableTextHeightScalingFlag = false;
+        s.ExtTextScript = Ref<TextScript>(rest);
+    });
+    EXPECT_EQ(rest->Text, "\nzwei");
+    t->Text = "";
+    t->Apply();
+    EXPECT_EQ(Obj(t).LocalScale(), glm::vec3(1.0f));
+    EXPECT_EQ(t->TextLines(), 0);
+    EXPECT_EQ(rest->Text, "");
+}
+
+TEST_F(TextTest, ItRendersAgainWhenTheTextChangesAndRotatesAsAsked) {
+    TextScript* t = MakeText("Label", "Rot", [](TextScript& s) { s.TextRotation = 90.0f; });
+    t->Text = "Schwarz";
+    engine.RunFrame();
+    EXPECT_EQ(Shown(t), "Schwarz");
+    const glm::vec3 angles = Obj(t).LocalEulerAngles();
+    EXPECT_NEAR(angles.z, 90.0f, 1e-3f);
+}
+
+TEST_F(TextTest, ItsTextObjectIsAChildOnItsLayerWithAPrivateMaterialInTheColourAsked) {
+    TextScript* t = MakeText("Label", "Rot");
+    Node& obj = Obj(t);
+    EXPECT_EQ(obj.Parent(), &t->GetNode());
+    EXPECT_EQ(obj.Name().rfind("TextObj", 0), 0u);
+    const auto material = obj.GetComponent<MeshRenderer>()->SharedMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_NE(material, DejaVu()->FontMaterial());
+    EXPECT_EQ(material->Color(), t->EnabledTextColor);
+    t->SwitchColor(false);
+    EXPECT_EQ(material->Color(), t->DisabledTextColor);
+    engine.RunFrame();
+    EXPECT_EQ(material->Color(), t->DisabledTextColor);
+    EXPECT_EQ(DejaVu()->FontMaterial()->Color(), glm::vec4(1.0f));
+}
+
+TEST_F(TextTest, WithoutCloningTheTextDrawsWithTheFontsMaterial) {
+    TextScript* t = MakeText("Label", "Rot", [](TextScript& s) { s.CloneMaterialFlag = false; });
+    EXPECT_EQ(Obj(t).GetComponent<MeshRenderer>()->SharedMaterial(), DejaVu()->FontMaterial());
+    DejaVu()->FontMaterial()->Color(glm::vec4(1.0f));
+}
+
+TEST_F(TextTest, ResetAllTextsPutsBackTheTextsOfCreation) {
+    TextScript* a = MakeText("A", "IDS_START");
+    TextScript* b = MakeText("B", "IDS_STOP");
+    a->Text = "Start";
+    b->Text = "Stopp";
+    TextScript::ResetAllTexts();
+    EXPECT_EQ(a->Text, "IDS_START");
+    EXPECT_EQ(b->Text, "IDS_STOP");
+}
+
+TEST_F(TextTest, AHiddenTextRendersWhenItIsShownAgain) {
+    TextScript* t = MakeText("Label", "Rot");
+    t->TextVisibleFlag = false;
+    engine.RunFrame();
+    EXPECT_FALSE(Obj(t).ActiveSelf());
+    t->Text = "Schwarz";
+    engine.RunFrame();
+    EXPECT_EQ(Shown(t), "Rot");
+    t->TextVisibleFlag = true;
+    engine.RunFrame();
+    EXPECT_EQ(Shown(t), "Schwarz");
+}
+
+}  // namespace
