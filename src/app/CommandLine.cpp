@@ -20,6 +20,7 @@ const char* CommandLine::Usage() {
            "  --scene NAME       start with assets/scenes/NAME.json (default: start)\n"
            "  --assets DIR       read the assets from DIR\n"
            "  --screenshot FILE  write a PNG of the window after the last frame (needs --frames)\n"
+           "  --spins N          with --headless: spin the wheel scene N times, one JSON line a spin\n"
            "  --help             show this text\n";
 }
 
@@ -53,6 +54,12 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
                 return false;
             }
             seed = s;
+        } else if (a == "--spins") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, spins) || spins < 1) {
+                *error = "option --spins: '" + v + "' is not a number of spins";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(dataDir)) return false;
         } else if (a == "--assets") {
@@ -72,6 +79,10 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     }
     if (!screenshot.empty() && headless) {
         *error = "option --screenshot needs a window; leave out --headless";
+        return false;
+    }
+    if (spins >= 0 && !headless) {
+        *error = "option --spins runs without a window; add --headless";
         return false;
     }
     return true;

@@ -14,6 +14,7 @@ struct CommandLine {
     std::string scene = "start";
     std::string screenshot;              // a PNG of the window after the last frame
     std::optional<uint64_t> seed;
+    int64_t spins = -1;  // -1: play; else spin the wheel this often (headless)
 
     // Reads argv; on a wrong option answers false with one line in `error`.
     bool Parse(const std::vector<std::string>& args, std::string* error);

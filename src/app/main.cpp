@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/SpinRunner.h"
 #include "platform/audio/AudioService.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) Application::PersistentDataPath(options.dataDir);
     Application::FixedSeed(options.seed);
+    // Spin runs build the wheel scene alone and never touch the saved game.
+    if (options.spins >= 0) return SpinRunner(stdout).Run(options.spins);
 
     auto store = SettingsStore::Open(
         (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(),
