@@ -10,6 +10,8 @@
 //   bench_physics build/rel/bench/physics/bench_physics
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,22 +30,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
-
-namespace {
-uint64_t gAllocations = 0;  // the benchmark runs on one thread
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -163,13 +149,13 @@ void BM_WheelStep(benchmark::State& state) {
         wheel.world->Simulate(kStep);  // builds the bodies, grows the buffers
     wheel.Launch();
     int steps = 0;
-    const uint64_t allocationsBefore = gAllocations;
+    const uint64_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
         wheel.world->Simulate(kStep);
         if (++steps % 250 == 0) wheel.Launch();
     }
     state.counters["sim_s_per_s"] = benchmark::Counter(steps * kStep, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_step"] = double(gAllocations - allocationsBefore) / steps;
+    state.counters["allocs_per_step"] = double(AllocationCount() - allocationsBefore) / steps;
     state.counters["census_objects"] = wheel.world->GetCensus().collisionObjects;
 }
 

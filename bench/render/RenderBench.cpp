@@ -5,6 +5,8 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/<dir>/bench/render/bench_render
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -20,22 +22,6 @@
 #include "platform/render/SdlWindow.h"
 #include "sprites/SpriteScript.h"
 #include "sprites/TexAtlasScript.h"
-
-namespace {
-uint64_t gAllocations = 0;  // the benchmark runs on one thread
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -84,9 +70,9 @@ void RunFrames(benchmark::State& state, Engine& engine, const std::vector<Sprite
         ++frame;
         for (SpriteScript* d : digits)
             d->FrameNr = frame % 10;
-        const uint64_t before = gAllocations;
+        const uint64_t before = AllocationCount();
         engine.RunFrame();
-        allocations += gAllocations - before;
+        allocations += AllocationCount() - before;
         ++frames;
         if (window) {
             state.PauseTiming();

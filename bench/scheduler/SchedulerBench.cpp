@@ -3,6 +3,8 @@
 //   build/<dir>/bench/scheduler/bench_scheduler
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -10,22 +12,6 @@
 #include "platform/core/Time.h"
 #include "scheduler/CoroutineScheduler.h"
 #include "scheduler/YIWaitForSeconds.h"
-
-namespace {
-uint64_t gAllocations = 0;  // the benchmark runs on one thread
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -48,9 +34,9 @@ void PassOverWaitingTasks(benchmark::State& state, bool commandPending) {
     uint64_t allocations = 0;
     int64_t passes = 0;
     for (auto _ : state) {
-        const uint64_t before = gAllocations;
+        const uint64_t before = AllocationCount();
         cors->Update(CoroutineScheduler::UpdateType::NORMAL);
-        allocations += gAllocations - before;
+        allocations += AllocationCount() - before;
         ++passes;
     }
     state.counters["s_per_task"] =

@@ -10,6 +10,8 @@
 //   cmake --build build/h-wheel-rel --target bench_wheel && build/h-wheel-rel/bench/wheel/bench_wheel
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -25,22 +27,6 @@
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
 #include "wheel/WheelScript.h"
-
-namespace {
-uint64_t gAllocations = 0;  // the benchmark runs on one thread
-}
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -116,13 +102,13 @@ void BM_WheelFrame(benchmark::State& state) {
     while (!scene.Frame()) {
     }
     scene.Launch();
-    const uint64_t before = gAllocations;
+    const uint64_t before = AllocationCount();
     int64_t frames = 0;
     for (auto _ : state) {
         if (scene.Frame()) scene.Launch();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = double(gAllocations - before) / double(frames);
+    state.counters["allocs_per_frame"] = double(AllocationCount() - before) / double(frames);
     state.counters["sim_s_per_s"] = benchmark::Counter(double(frames) / 60.0, benchmark::Counter::kIsRate);
 }
 
