@@ -7,12 +7,18 @@ namespace {
 uint64_t gAllocations = 0;
 }
 
-uint64_t AllocationCount() { return gAllocations; }
+uint64_t AllocationCount() {
+    return gAllocations;
+}
 
 void* operator new(std::size_t size) {
     ++gAllocations;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
