@@ -9,6 +9,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 
 REGISTER_COMPONENT(UiText, Component, &UiText::Describe);
@@ -51,14 +52,7 @@ void UiText::Refresh() {
     mLayout.Build(mFont.get(), mText, s);
     mLayout.WriteTo(*mMesh);
 
-    MeshRenderer* renderer = GetNode().GetComponent<MeshRenderer>();
-    if (!renderer) return;
-    if (renderer->SharedMesh() != mMesh) renderer->SharedMesh(mMesh);
-    if (!mFont) return;
-    if (renderer->SharedMaterials().empty()) renderer->SharedMaterial(mFont->FontMaterial());
-    const std::shared_ptr<Texture2D>& glyphs = mFont->Atlas().Texture();
-    for (const std::shared_ptr<Material>& material : renderer->SharedMaterials())
-        if (material && material->MainTexture() != glyphs) material->MainTexture(glyphs);
+    TextMesh::ShowOn(GetNode(), mMesh, mFont.get());
 }
 
 void UiText::Text(std::string text) {

@@ -35,7 +35,7 @@ void TextMesh::Awake() {
 void TextMesh::LateUpdate() {
     // The atlas grew since the last layout: the glyphs sit elsewhere in its texture now.
     if (mFont && mFont->Atlas().Generation() != mLayout.Generation()) Rebuild();
-    AttachToRenderer();
+    ShowOn(GetNode(), mMesh, mFont.get());
 }
 
 void TextMesh::Rebuild() {
@@ -51,16 +51,16 @@ void TextMesh::Rebuild() {
     settings.color = mColor;
     mLayout.Build(mFont.get(), mText, settings);
     mLayout.WriteTo(*mMesh);
-    AttachToRenderer();
+    ShowOn(GetNode(), mMesh, mFont.get());
 }
 
-void TextMesh::AttachToRenderer() {
-    MeshRenderer* renderer = GetNode().GetComponent<MeshRenderer>();
+void TextMesh::ShowOn(Node& node, const std::shared_ptr<Mesh>& mesh, const ::Font* font) {
+    MeshRenderer* renderer = node.GetComponent<MeshRenderer>();
     if (!renderer) return;
-    if (renderer->SharedMesh() != mMesh) renderer->SharedMesh(mMesh);
-    if (!mFont) return;
-    if (renderer->SharedMaterials().empty()) renderer->SharedMaterial(mFont->FontMaterial());
-    const std::shared_ptr<Texture2D>& glyphs = mFont->Atlas().Texture();
+    if (renderer->SharedMesh() != mesh) renderer->SharedMesh(mesh);
+    if (!font) return;
+    if (renderer->SharedMaterials().empty()) renderer->SharedMaterial(font->FontMaterial());
+    const std::shared_ptr<Texture2D>& glyphs = font->Atlas().Texture();
     for (const std::shared_ptr<Material>& material : renderer->SharedMaterials())
         if (material && material->MainTexture() != glyphs) material->MainTexture(glyphs);
 }

@@ -58,6 +58,10 @@ public:
     const BoundingBox& Bounds() const { return mLayout.Bounds(); }
     int LineCount() const { return mLayout.LineCount(); }
     const std::shared_ptr<Mesh>& GetMesh() const { return mMesh; }
+
+    // Puts a text mesh on the node's renderer: the mesh, the font's material when the renderer
+    // has none, and the font's glyph texture on every material (the atlas texture grows).
+    static void ShowOn(Node& node, const std::shared_ptr<Mesh>& mesh, const ::Font* font);
     // Lays the text out again and hands the mesh and texture to the renderer.
     void Rebuild();
 
@@ -65,8 +69,6 @@ public:
     void LateUpdate() override;
 
 private:
-    void AttachToRenderer();
-
     std::string mText;
     std::shared_ptr<::Font> mFont;
     ::FontStyle mFontStyle = ::FontStyle::NORMAL;
