@@ -6,6 +6,11 @@ if(ROULETTE_SANITIZE)
   target_compile_options(roulette_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(roulette_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(ROULETTE_FUZZ)
+  # Every object is instrumented for coverage; the fuzz programs link libFuzzer's main.
+  target_compile_options(roulette_options INTERFACE -fsanitize=fuzzer-no-link)
+  target_compile_definitions(roulette_options INTERFACE ROULETTE_FUZZING=1)
+endif()
 
 # Subsystems are object libraries: a component registers itself with the scene loader from
 # its own source file, and a scene may name components that no code refers to, so every
@@ -54,4 +59,14 @@ function(roulette_test name)
   target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets"
                                              ROULETTE_TEST_SOURCE="${PROJECT_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# roulette_fuzz(NAME SUBSYSTEMS...): one libFuzzer program of every .cpp in the current folder.
+function(roulette_fuzz name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE roulette_options)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  roulette_link(${name} ${ARGN})
+  target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets")
 endfunction()
