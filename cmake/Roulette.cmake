@@ -17,19 +17,34 @@ endif()
 # object file of a subsystem must reach the program. Object files are not passed on
 # transitively, so a program lists every subsystem it needs (roulette_link does that).
 
-# roulette_subsystem(NAME DEPS...): every .cpp of the current folder and its sub-folders;
-# DEPS are the subsystems and libraries it uses. src/ is the include root.
+# roulette_subsystem(NAME [DEPS...] [PRIVATE LIBS...]): every .cpp of the current folder and its
+# sub-folders. DEPS are the subsystems it uses (public: its headers include theirs); LIBS are
+# third-party libraries only its own sources see, so a folder above it that includes one of
+# their headers does not compile. src/ is the include root.
 function(roulette_subsystem name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PRIVATE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} OBJECT ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${name} PUBLIC roulette_options ${ARGN})
+  target_link_libraries(${name} PUBLIC roulette_options ${arg_UNPARSED_ARGUMENTS})
+  if(arg_PRIVATE)
+    target_link_libraries(${name} PRIVATE ${arg_PRIVATE})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ROULETTE_SUBSYSTEMS ${name})
+endfunction()
+
+# roulette_group(NAME SUBSYSTEMS...): a name for several subsystems (the whole engine), for
+# tests and tools; game folders name the subsystems they use.
+function(roulette_group name)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ROULETTE_SUBSYSTEMS ${name})
 endfunction()
 
 # roulette_link(TARGET SUBSYSTEMS...): the object files of the subsystems and of every
 # subsystem they use, in one link.
 function(roulette_link target)
+  get_property(subs GLOBAL PROPERTY ROULETTE_SUBSYSTEMS)
   set(all)
   set(todo ${ARGN})
   while(todo)
@@ -40,7 +55,6 @@ function(roulette_link target)
     list(APPEND all ${sub})
     get_target_property(deps ${sub} INTERFACE_LINK_LIBRARIES)
     foreach(dep IN LISTS deps)
-      get_property(subs GLOBAL PROPERTY ROULETTE_SUBSYSTEMS)
       if(dep IN_LIST subs)
         list(APPEND todo ${dep})
       endif()

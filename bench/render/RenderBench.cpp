@@ -19,7 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SdlWindow.h"
+#include "platform/window/SdlWindow.h"
 #include "sprites/SpriteScript.h"
 #include "sprites/TexAtlasScript.h"
 

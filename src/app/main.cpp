@@ -13,12 +13,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneError.h"
 #include "platform/input/InputService.h"
-#include "platform/input/PointerEvents.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/picking/PointerEvents.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/SdlWindow.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/window/SdlWindow.h"
 
 namespace {
 constexpr int kExitBadInput = 2;

@@ -11,8 +11,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Component.h"
-#include "platform/render/BoundingBox.h"
 
 class CoroutineScheduler;
 class RectTransform;

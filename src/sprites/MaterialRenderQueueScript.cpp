@@ -1,8 +1,8 @@
 #include "sprites/MaterialRenderQueueScript.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/AssetCodecs.h"
 #include "platform/render/Material.h"
-#include "platform/resources/AssetCodecs.h"
 
 template <>
 struct EnumNames<MaterialRenderQueueScript::QueueType> {

@@ -8,7 +8,7 @@
 //
 // The set-up runs at Start and again whenever the screen's size changes.
 #include "platform/core/Component.h"
-#include "platform/render/Screen.h"
+#include "platform/core/Screen.h"
 
 class Camera;
 template <class T>

@@ -20,8 +20,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Component.h"
-#include "platform/render/BoundingBox.h"
 
 class AudioClip;
 class AudioSource;

@@ -17,7 +17,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 class Camera;
 class Mesh;

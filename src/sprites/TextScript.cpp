@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/render/AssetCodecs.h"
 #include "platform/render/Font.h"
 #include "platform/render/FontCodec.h"
 #include "platform/render/Material.h"
@@ -14,7 +15,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextAnchor.h"
 #include "platform/render/TextMesh.h"
-#include "platform/resources/AssetCodecs.h"
 
 std::vector<Ref<TextScript>> TextScript::msScriptObjs;
 unsigned TextScript::msCounter = 0;

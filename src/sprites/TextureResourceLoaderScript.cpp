@@ -1,9 +1,9 @@
 #include "sprites/TextureResourceLoaderScript.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/AssetCodecs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
-#include "platform/resources/AssetCodecs.h"
 #include "platform/resources/Resources.h"
 #include "sprites/SysInfo.h"
 #include "util/DebugScript.h"

@@ -16,7 +16,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "platform/render/SdlWindow.h"
+#include "platform/window/SdlWindow.h"
 
 namespace {
 

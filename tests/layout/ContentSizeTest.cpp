@@ -14,8 +14,8 @@
 #include "platform/render/Font.h"
 #include "platform/render/MeshRenderer.h"
 #include "sprites/ContentSizeScript.h"
-#include "sprites/FPSScript.h"
 #include "sprites/VerticalLayoutGroupScript.h"
+#include "util/FPSScript.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
-#include "platform/render/SdlWindow.h"
 #include "platform/render/Texture2D.h"
+#include "platform/window/SdlWindow.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "SpriteTestScene.h"
 #include "platform/core/Application.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Screen.h"
 #include "platform/render/Shader.h"
 #include "sprites/ClippingPanelScript.h"
 #include "sprites/LayerManagerScript.h"

@@ -8,9 +8,9 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputService.h"
-#include "platform/input/PointerEvents.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/picking/PointerEvents.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Layers.h"
 #include "ui/OnMouseDownUpEmuScript.h"
@@ -30,7 +30,9 @@ public:
                                           .On("OnMouseExit", &Pointed::Exit);
         return map;
     }
-    void Note(const char* what) { log->push_back(GetNode().Name() + " " + what + "@" + std::to_string(Time::FrameCount())); }
+    void Note(const char* what) {
+        log->push_back(GetNode().Name() + " " + what + "@" + std::to_string(Time::FrameCount()));
+    }
     void Down() { Note("down"); }
     void Up() { Note("up"); }
     void Enter() { Note("enter"); }
@@ -70,7 +72,8 @@ protected:
     // Screen point of a world x on the middle line.
     static glm::vec2 At(float x) { return {640 + x, 400}; }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.RunFrame();
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame();
     }
 
     Engine engine;
@@ -88,7 +91,8 @@ TEST_F(PointerTest, FingerSlidingAcrossTwoButtons) {
     input->Script(33, InputEvent(Kind::FINGER_MOVE, At(210), 5));
     input->Script(34, InputEvent(Kind::FINGER_UP, At(210), 5));
     Frames(4);
-    EXPECT_EQ(log, (std::vector<std::string>{"Left down@31", "Left exit@32", "Right enter@33", "Right up@34"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Left down@31", "Left exit@32", "Right enter@33", "Right up@34"}));
 }
 
 TEST_F(PointerTest, FingerThatBeganOnNothingSendsNothing) {
@@ -138,13 +142,13 @@ TEST_F(PointerTest, IgnoredLayersLeaveTheOtherBitsAlone) {
 }
 
 TEST_F(PointerTest, ScriptsPressAtWorldPointsThroughANamedCamera) {
-    const glm::vec2 right = InputService::ScreenPointOf({200, 0, 0}, "Camera");
+    const glm::vec2 right = PointerEvents::ScreenPointOf({200, 0, 0}, "Camera");
     EXPECT_NEAR(right.x, 840, 1e-3);
     EXPECT_NEAR(right.y, 400, 1e-3);
     input->ScriptClick(2, right);
     Frames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"Right enter@2", "Right down@2", "Right up@3"}));
-    EXPECT_THROW(InputService::ScreenPointOf({0, 0, 0}, "NoCamera"), std::invalid_argument);
+    EXPECT_THROW(PointerEvents::ScreenPointOf({0, 0, 0}, "NoCamera"), std::invalid_argument);
 }
 
 TEST_F(PointerTest, MouseGetsTheEngineEventsOnColliders) {

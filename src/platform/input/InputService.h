@@ -22,9 +22,6 @@ public:
     // A press and release of the main pointer at a screen point, the release `heldFrames` later.
     void ScriptClick(int64_t frame, glm::vec2 position, int heldFrames = 1);
     bool ScriptDone() const { return mScript.empty(); }
-    // The screen point at which the camera on the named node shows a world point, for scripts
-    // that press on objects. Throws std::invalid_argument when no such camera exists.
-    static glm::vec2 ScreenPointOf(const glm::vec3& world, std::string_view cameraNode);
 
     void BeginFrame() override;
 

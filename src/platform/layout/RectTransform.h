@@ -15,7 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 template <class T>
 class FieldTable;

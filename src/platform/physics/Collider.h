@@ -5,10 +5,10 @@
 // (OnTriggerEnter / Stay / Exit) and is passed through; the others collide (OnCollisionEnter /
 // Stay / Exit). A collider takes part while it is enabled and its node is active, and only in an
 // engine that has a PhysicsWorld.
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/PhysicMaterial.h"
-#include "platform/render/BoundingBox.h"
 
 class Rigidbody;
 template <class T>

@@ -8,9 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Ray.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
-#include "platform/render/Ray.h"
 
 class Physics {
 public:

@@ -16,8 +16,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
-#include "platform/render/Ray.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Ray.h"
+#include "platform/core/Rect.h"
 
 class RenderTexture;
 template <class T>

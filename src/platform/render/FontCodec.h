@@ -6,7 +6,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Font.h"
-#include "platform/resources/Resources.h"
+#include "platform/render/RenderAssets.h"
 
 template <>
 struct FieldCodec<std::shared_ptr<Font>> {
@@ -15,12 +15,12 @@ struct FieldCodec<std::shared_ptr<Font>> {
         if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
         if (!v.is_string()) ctx.Fail("expected a font name");
         const std::string name = v.get<std::string>();
-        out = Resources::Store().LoadFont(name, false);
+        out = RenderAssets::Get().LoadFont(name);
         if (!out) ctx.Fail("no font '" + name + "' under the asset root");
     }
     static Json Write(const std::shared_ptr<Font>& font, SaveContext&) {
         if (!font) return Json();
-        if (const std::string* name = Resources::Store().NameOf(font.get())) return *name;
+        if (const std::string* name = RenderAssets::Get().NameOf(font.get())) return *name;
         return font->Name();
     }
 };

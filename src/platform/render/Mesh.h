@@ -12,7 +12,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/BoundingBox.h"
+#include "platform/core/BoundingBox.h"
 
 class Mesh {
 public:

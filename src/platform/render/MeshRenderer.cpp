@@ -1,9 +1,9 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/AssetCodecs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/resources/AssetCodecs.h"
 
 namespace {
 uint64_t gNextSerial = 1;

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Component.h"
-#include "platform/render/BoundingBox.h"
 
 class Mesh;
 class Material;

@@ -2,7 +2,7 @@
 // How scene files write the render types that are plain values: a rectangle is
 // [x, y, width, height].
 #include "platform/core/ComponentRegistry.h"
-#include "platform/render/Rect.h"
+#include "platform/core/Rect.h"
 
 template <>
 struct FieldCodec<Rect> {

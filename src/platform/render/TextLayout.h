@@ -14,7 +14,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/render/BoundingBox.h"
+#include "platform/core/BoundingBox.h"
 #include "platform/render/FontStyle.h"
 #include "platform/render/TextAlignment.h"
 #include "platform/render/TextAnchor.h"

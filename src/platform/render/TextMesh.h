@@ -12,8 +12,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Component.h"
-#include "platform/render/BoundingBox.h"
 #include "platform/render/TextLayout.h"
 
 class Font;

@@ -14,13 +14,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 
+#include "platform/core/BoundingBox.h"
 #include "platform/core/Object.h"
 #include "platform/physics/ContactPoint.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/Records.h"
 #include "platform/physics/detail/SteppedWorld.h"
-#include "platform/render/BoundingBox.h"
 
 class Collider;
 class Rigidbody;

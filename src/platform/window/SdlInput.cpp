@@ -1,4 +1,4 @@
-#include "platform/input/SdlInput.h"
+#include "platform/window/SdlInput.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,14 @@
 namespace {
 int MouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -24,7 +28,8 @@ KeyCode Key(SDL_Keycode sym) {
 void FeedSdlEvent(InputService& input, const void* sdlEvent, glm::ivec2 drawable, glm::ivec2 window) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
     using Kind = InputEvent::Kind;
-    const glm::vec2 scale = window.x > 0 && window.y > 0 ? glm::vec2(drawable) / glm::vec2(window) : glm::vec2(1.0f);
+    const glm::vec2 scale =
+        window.x > 0 && window.y > 0 ? glm::vec2(drawable) / glm::vec2(window) : glm::vec2(1.0f);
     const auto mouse = [&](int x, int y) {
         return glm::vec2((x + 0.5f) * scale.x, drawable.y - (y + 0.5f) * scale.y);
     };
@@ -44,19 +49,27 @@ void FeedSdlEvent(InputService& input, const void* sdlEvent, glm::ivec2 drawable
             input.Feed(InputEvent(Kind::POINTER_MOVE, mouse(e.motion.x, e.motion.y)));
             break;
         case SDL_FINGERDOWN:
-            input.Feed(InputEvent(Kind::FINGER_DOWN, finger(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId)));
+            input.Feed(InputEvent(Kind::FINGER_DOWN, finger(e.tfinger.x, e.tfinger.y),
+                                  static_cast<int>(e.tfinger.fingerId)));
             break;
         case SDL_FINGERMOTION:
-            input.Feed(InputEvent(Kind::FINGER_MOVE, finger(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId)));
+            input.Feed(InputEvent(Kind::FINGER_MOVE, finger(e.tfinger.x, e.tfinger.y),
+                                  static_cast<int>(e.tfinger.fingerId)));
             break;
         case SDL_FINGERUP:
-            input.Feed(InputEvent(Kind::FINGER_UP, finger(e.tfinger.x, e.tfinger.y), static_cast<int>(e.tfinger.fingerId)));
+            input.Feed(InputEvent(Kind::FINGER_UP, finger(e.tfinger.x, e.tfinger.y),
+                                  static_cast<int>(e.tfinger.fingerId)));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat) input.Feed(InputEvent::Key(Kind::KEY_DOWN, Key(e.key.keysym.sym)));
             break;
-        case SDL_KEYUP: input.Feed(InputEvent::Key(Kind::KEY_UP, Key(e.key.keysym.sym))); break;
-        case SDL_TEXTINPUT: input.Feed(InputEvent::Text(e.text.text)); break;
-        default: break;
+        case SDL_KEYUP:
+            input.Feed(InputEvent::Key(Kind::KEY_UP, Key(e.key.keysym.sym)));
+            break;
+        case SDL_TEXTINPUT:
+            input.Feed(InputEvent::Text(e.text.text));
+            break;
+        default:
+            break;
     }
 }

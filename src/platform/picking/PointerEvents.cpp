@@ -1,6 +1,8 @@
-#include "platform/input/PointerEvents.h"
+#include "platform/picking/PointerEvents.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/core/Node.h"
@@ -16,11 +18,14 @@ Node* NodeUnder(const glm::vec3& screen) {
     std::vector<Camera*> cameras;
     for (const Ref<Camera>& c : Camera::AllCameras())
         if (c && c->IsActiveAndEnabled() && !c->TargetTexture()) cameras.push_back(c.Get());
-    std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->Depth() > b->Depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->Depth() > b->Depth(); });
     for (Camera* camera : cameras) {
         const Rect r = camera->PixelRect();
-        if (screen.x < r.x || screen.y < r.y || screen.x >= r.x + r.width || screen.y >= r.y + r.height) continue;
-        auto hit = Physics::Raycast(camera->ScreenPointToRay(screen), camera->FarClipPlane(), camera->CullingMask());
+        if (screen.x < r.x || screen.y < r.y || screen.x >= r.x + r.width || screen.y >= r.y + r.height)
+            continue;
+        auto hit =
+            Physics::Raycast(camera->ScreenPointToRay(screen), camera->FarClipPlane(), camera->CullingMask());
         if (hit && hit->collider) return &hit->collider->GetNode();
     }
     return nullptr;
@@ -48,4 +53,12 @@ void PointerEvents::BeginFrame() {
         mPressed.Reset();
         Tell(pressed, "OnMouseUp");
     }
+}
+
+glm::vec2 PointerEvents::ScreenPointOf(const glm::vec3& world, std::string_view cameraNode) {
+    Engine* engine = Engine::Current();
+    Node* node = engine ? engine->Find(cameraNode) : nullptr;
+    Camera* camera = node ? node->GetComponent<Camera>() : nullptr;
+    if (!camera) throw std::invalid_argument("no camera on a node named '" + std::string(cameraNode) + "'");
+    return glm::vec2(camera->WorldToScreenPoint(world));
 }

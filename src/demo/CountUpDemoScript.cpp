@@ -1,4 +1,4 @@
-#include "sprites/CountUpDemoScript.h"
+#include "demo/CountUpDemoScript.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "sprites/SpriteDigitsScript.h"

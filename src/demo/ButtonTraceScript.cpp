@@ -1,4 +1,4 @@
-#include "ui/ButtonTraceScript.h"
+#include "demo/ButtonTraceScript.h"
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
@@ -7,7 +7,8 @@
 REGISTER_COMPONENT(ButtonTraceScript, Component, nullptr);
 
 const MessageMap& ButtonTraceScript::Messages() const {
-    static const MessageMap map = MessageMap(Component::Messages()).On("OnButton", &ButtonTraceScript::OnButton);
+    static const MessageMap map =
+        MessageMap(Component::Messages()).On("OnButton", &ButtonTraceScript::OnButton);
     return map;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/render/SdlWindow.h"
+#include "platform/window/SdlWindow.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -10,9 +10,9 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputService.h"
-#include "platform/input/SdlInput.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/window/SdlInput.h"
 
 // The window and its context, shared by the window service and the GL backend.
 struct SdlWindow::Surface {
@@ -111,7 +111,8 @@ void SdlWindow::BeginFrame() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (input)
-            FeedSdlEvent(*input, &event, {Application::ScreenWidth(), Application::ScreenHeight()}, {windowW, windowH});
+            FeedSdlEvent(*input, &event, {Application::ScreenWidth(), Application::ScreenHeight()},
+                         {windowW, windowH});
         switch (event.type) {
             case SDL_QUIT:
                 Application::Quit();

@@ -1,4 +1,4 @@
-#include "sprites/FPSScript.h"
+#include "util/FPSScript.h"
 
 #include <cmath>
 #include <string>

@@ -9,8 +9,8 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Material.h"
+#include "platform/render/RenderAssets.h"
 #include "platform/render/Texture2D.h"
-#include "platform/resources/Resources.h"
 
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
@@ -19,19 +19,19 @@ struct FieldCodec<std::shared_ptr<Material>> {
         if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
         if (!v.is_string()) ctx.Fail("expected a material name");
         const std::string name = v.get<std::string>();
-        ResourceStore& store = Resources::Store();
+        RenderAssets& store = RenderAssets::Get();
         if (name.starts_with('#')) {
             out = store.FindRuntimeMaterial(name);
             if (!out) ctx.Fail("the material copy '" + name + "' is gone");
             return;
         }
         std::string error;
-        out = store.LoadMaterial(name, false, &error);
+        out = store.LoadMaterial(name, &error);
         if (!out) ctx.Fail(error);
     }
     static Json Write(const std::shared_ptr<Material>& m, SaveContext&) {
         if (!m) return Json();
-        ResourceStore& store = Resources::Store();
+        RenderAssets& store = RenderAssets::Get();
         if (const std::string* name = store.NameOf(m.get())) return *name;
         return store.RuntimeName(m);
     }
@@ -44,12 +44,12 @@ struct FieldCodec<std::shared_ptr<Texture2D>> {
         if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
         if (!v.is_string()) ctx.Fail("expected a texture name");
         const std::string name = v.get<std::string>();
-        out = Resources::Store().LoadTexture(name, false);
+        out = RenderAssets::Get().LoadTexture(name);
         if (!out) ctx.Fail("no image '" + name + "' under the asset root");
     }
     static Json Write(const std::shared_ptr<Texture2D>& t, SaveContext&) {
         if (!t) return Json();
-        if (const std::string* name = Resources::Store().NameOf(t.get())) return *name;
+        if (const std::string* name = RenderAssets::Get().NameOf(t.get())) return *name;
         return Json();
     }
 };
