@@ -6,4 +6,4 @@ here=$(cd "$(dirname "$0")" && pwd)
 cd "$here"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/lsan.supp}
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset debug "$@"
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --preset debug --no-tests=error "$@"

@@ -1,11 +1,9 @@
-# Every dependency comes from a Debian package (see scripts/packages.txt).
+# Every dependency comes from a Debian package (see scripts/packages*.txt).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
-find_package(GTest REQUIRED)
-find_package(benchmark REQUIRED)
 find_package(glm CONFIG REQUIRED)
 find_package(Freetype REQUIRED)
 # Bullet's CMake config file is broken on Debian; its pkg-config file is fine.
@@ -15,3 +13,24 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+
+# GoogleTest and Google Benchmark only for the tests and benchmarks.
+# roulette_optional(VAR OPTION PACKAGE): VAR is true when OPTION asks for the part and PACKAGE
+# is there; OPTION ON without the package stops the configuration.
+macro(roulette_optional var option package)
+  set(${var} OFF)
+  if(NOT ${option} STREQUAL "OFF")
+    if(${option} STREQUAL "ON")
+      find_package(${package} REQUIRED)
+    else()
+      find_package(${package} QUIET)
+    endif()
+    if(${package}_FOUND)
+      set(${var} ON)
+    else()
+      message(STATUS "${package} is not installed: ${option} AUTO leaves that part out")
+    endif()
+  endif()
+endmacro()
+roulette_optional(ROULETTE_BUILD_TESTS ROULETTE_TESTS GTest)
+roulette_optional(ROULETTE_BUILD_BENCH ROULETTE_BENCH benchmark)

@@ -63,6 +63,8 @@ function(roulette_link target)
   target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
+include(GoogleTest)
+
 # roulette_test(NAME SUBSYSTEMS...): one GoogleTest program of every .cpp in the current folder.
 function(roulette_test name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -72,7 +74,9 @@ function(roulette_test name)
   roulette_link(${name} ${ARGN})
   target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets"
                                              ROULETTE_TEST_SOURCE="${PROJECT_SOURCE_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
+  # Each test case is a CTest test of its own (test_core.SceneFileTest.Name), listed when
+  # ctest runs, so `ctest -R` picks single cases.
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # roulette_fuzz(NAME SUBSYSTEMS...): one libFuzzer program of every .cpp in the current folder.

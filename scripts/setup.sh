@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, then configures and builds one preset.
-# Usage: scripts/setup.sh debug|release
+# Usage: scripts/setup.sh debug|release [TARGET...]
+#   debug: the tests' packages too, and everything; release: the game's packages and TARGETs
+#   (all when none are named).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-preset=${1:?usage: scripts/setup.sh debug|release}
+preset=${1:?usage: scripts/setup.sh debug|release [TARGET...]}
+shift
+targets=("$@")
 
-packages=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/scripts/packages.txt")
+lists=("$here/scripts/packages.txt")
+[ "$preset" = debug ] && lists+=("$here/scripts/packages-test.txt")
+packages=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "${lists[@]}")
 missing=()
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -26,4 +32,8 @@ cd "$here"
 if [ ! -f "build/$preset/build.ninja" ]; then
     cmake --preset "$preset"
 fi
-cmake --build --preset "$preset" -j "$(nproc)"
+if [ ${#targets[@]} -gt 0 ]; then
+    cmake --build --preset "$preset" -j "$(nproc)" --target "${targets[@]}"
+else
+    cmake --build --preset "$preset" -j "$(nproc)"
+fi

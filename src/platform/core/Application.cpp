@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -23,7 +24,19 @@ int gTargetFrameRate = 60;
 int gSleepTimeout = 0;
 int gScreenWidth = 1280;
 int gScreenHeight = 800;
-std::string gAssetRoot = ROULETTE_ASSET_ROOT;
+// An installed game keeps its assets, the drawn ones among them, at a fixed place beside its
+// executable; a game run from its build tree reads the sources' assets and the build's.
+std::filesystem::path InstalledAssets() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path assets = exe.parent_path() / ROULETTE_INSTALLED_ASSETS;
+    if (!std::filesystem::is_directory(assets, ec)) return {};
+    return assets.lexically_normal();
+}
+const std::filesystem::path gInstalledAssets = InstalledAssets();
+std::string gAssetRoot = gInstalledAssets.empty() ? ROULETTE_ASSET_ROOT : gInstalledAssets.string();
+const std::string gGeneratedAssetRoot = gInstalledAssets.empty() ? ROULETTE_GENERATED_ASSET_ROOT : "";
 
 std::string DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/roulette";
@@ -66,6 +79,7 @@ const std::string& Application::PersistentDataPath() { return gDataPath; }
 void Application::PersistentDataPath(const std::string& folder) { gDataPath = folder; }
 const std::string& Application::AssetRoot() { return gAssetRoot; }
 void Application::AssetRoot(const std::string& folder) { gAssetRoot = folder; }
+const std::string& Application::GeneratedAssetRoot() { return gGeneratedAssetRoot; }
 
 std::string Application::SystemLanguage() {
     static const std::pair<const char*, const char*> kLanguages[] = {

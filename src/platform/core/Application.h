@@ -40,6 +40,9 @@ public:
     // The asset root (scenes, templates, textures, sounds, language data).
     static const std::string& AssetRoot();
     static void AssetRoot(const std::string& folder);
+    // The assets the build drew (atlases, sounds), searched after the asset root; empty for an
+    // installed game, which keeps them under its asset root.
+    static const std::string& GeneratedAssetRoot();
 
     // The system's language as an English name ("German", "English", ...), from the locale.
     static std::string SystemLanguage();

@@ -55,9 +55,7 @@ ResourceStore::ResourceStore() = default;
 std::vector<std::string> ResourceStore::Roots() const {
     if (!mRoots.empty()) return mRoots;
     std::vector<std::string> roots{Application::AssetRoot()};
-#ifdef ROULETTE_GENERATED_ASSET_ROOT
-    roots.push_back(ROULETTE_GENERATED_ASSET_ROOT);
-#endif
+    if (!Application::GeneratedAssetRoot().empty()) roots.push_back(Application::GeneratedAssetRoot());
     return roots;
 }
 
