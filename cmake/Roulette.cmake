@@ -65,18 +65,28 @@ endfunction()
 
 include(GoogleTest)
 
-# roulette_test(NAME SUBSYSTEMS...): one GoogleTest program of every .cpp in the current folder.
+# roulette_test(NAME SUBSYSTEMS... [WINDOW_TESTS FILTER]): one GoogleTest program of every .cpp
+# in the current folder. Each test case is a CTest test of its own (test_core.SceneFileTest.Name),
+# listed when ctest runs, so `ctest -R` picks single cases. The cases that FILTER (a GoogleTest
+# filter) selects open windows on the one display of the run: they take turns.
 function(roulette_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WINDOW_TESTS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE roulette_options GTest::gtest GTest::gtest_main GTest::gmock)
-  roulette_link(${name} ${ARGN})
+  roulette_link(${name} ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets"
                                              ROULETTE_TEST_SOURCE="${PROJECT_SOURCE_DIR}")
-  # Each test case is a CTest test of its own (test_core.SceneFileTest.Name), listed when
-  # ctest runs, so `ctest -R` picks single cases.
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(arg_WINDOW_TESTS)
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "-${arg_WINDOW_TESTS}")
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_FILTER "${arg_WINDOW_TESTS}" TEST_LIST ${name}_WINDOW_TESTS
+                         PROPERTIES RESOURCE_LOCK display)
+  else()
+    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # roulette_fuzz(NAME SUBSYSTEMS...): one libFuzzer program of every .cpp in the current folder.

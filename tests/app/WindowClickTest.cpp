@@ -15,8 +15,8 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
     if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
     // Five seconds at 60 frames a second: long enough for the clicks below.
     RunningProgram game("--scene buttons --frames 300 --data-dir " + TempDir("click"));
-    // The button fills the middle of the 1280 x 800 window.
-    const std::string at = "xdotool search --sync --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove --window {} 640 400";
+    // The button fills the middle of the 1280 x 800 window. Clicks reach only a mapped window.
+    const std::string at = "xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove --window {} 640 400";
     ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
     // Held for more than the button's held time of one second.
