@@ -6,6 +6,10 @@
 // leaving takes their Bullet objects out of the world at once, so no contact point, pair or
 // event can name a collider that is gone. Everything else (shapes, compounds, owners, moved
 // nodes) is taken up lazily by Sync(), at the start of every step and of every query.
+//
+// Its members are defined by concern: World.cpp (construction, settings, registration),
+// WorldBuild.cpp (owners, shapes, objects, bodies, Sync), WorldStep.cpp (the step and its events),
+// WorldQueries.cpp (ray casts, bounds); BulletHooks holds Bullet's global callbacks.
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,6 +21,7 @@
 #include "platform/core/Object.h"
 #include "platform/physics/ContactPoint.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/detail/BulletHooks.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/Records.h"
 #include "platform/physics/detail/SteppedWorld.h"
@@ -118,6 +123,8 @@ private:
     static void PreTick(btDynamicsWorld* world, btScalar step);
     static void PostTick(btDynamicsWorld* world, btScalar step);
 
+    // First in, last out: the hooks stay in place while any Bullet object of the world lives.
+    BulletHooks mHooks;
     std::unique_ptr<btDefaultCollisionConfiguration> mConfiguration;
     std::unique_ptr<btCollisionDispatcher> mDispatcher;
     std::unique_ptr<btBroadphaseInterface> mBroadphase;
