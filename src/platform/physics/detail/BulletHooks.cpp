@@ -36,11 +36,6 @@ ColliderRecord* ColliderOf(const btCollisionObjectWrapper* w) {
     return colliders.size() == 1 ? colliders.front() : nullptr;
 }
 
-uintptr_t Stamp(const ColliderRecord& a, const ColliderRecord& b) {
-    static_assert(sizeof(uintptr_t) >= 8, "contact stamps hold two 32-bit slots");
-    return (uintptr_t(a.slot) + 1) << 32 | (uintptr_t(b.slot) + 1);
-}
-
 // After the edge correction, a ball's contact on a flat inner edge faces along the triangle's
 // normal but still lies where the ball touched the edge: ahead of its lowest point, where the
 // surface of a rolling ball moves toward the floor, so the solver kicks the ball up at every
@@ -71,7 +66,7 @@ void MeetTrianglePlane(btManifoldPoint& cp, const btCollisionObjectWrapper* body
 
 // Every new or refreshed contact point passes here (all our objects ask for it): the pair's
 // materials combine, static meshes smooth their inner edges, and the point is stamped with the
-// slots of its two colliders for the contact reader.
+// world's record of its two colliders' slots for the contact reader.
 bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                     const btCollisionObjectWrapper* w1, int part1, int index1) {
     ColliderRecord* a = ColliderOf(w0);
@@ -90,7 +85,7 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
         MeetTrianglePlane(cp, w0, w1);
     }
-    cp.m_userPersistentData = reinterpret_cast<void*>(Stamp(*a, *b));
+    cp.m_userPersistentData = a->world->Stamps().Of(a->slot, b->slot);
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/physics/ContactPoint.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/detail/BulletHooks.h"
+#include "platform/physics/detail/ContactStamps.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/Records.h"
 #include "platform/physics/detail/SteppedWorld.h"
@@ -80,6 +81,8 @@ public:
     int ObjectCount() const { return mDynamics->getNumCollisionObjects(); }
     int BodyCount() const { return static_cast<int>(mBodies.size()); }
     int TouchingPairs() const { return mTracker.TouchingPairs(); }
+    // The records that name the colliders of the world's contact points.
+    ContactStamps& Stamps() { return mStamps; }
 
     static btTransform NodePose(const Node& node);
 
@@ -145,6 +148,7 @@ private:
     float mContactOffset = 0.01f;
     int mSubstep = 0;
 
+    ContactStamps mStamps;
     ContactTracker mTracker;
     std::vector<ContactTracker::Event> mEvents;
     std::vector<Delivery> mDeliveries;
