@@ -2,22 +2,13 @@
 
 std::unordered_map<uint64_t, std::unordered_map<std::string, std::shared_ptr<YIWaitIfBusy::Busy>>>
     YIWaitIfBusy::msBusyDict;
-std::recursive_mutex YIWaitIfBusy::msLockObj;
 
 YIWaitIfBusy::YIWaitIfBusy(std::string id, bool includeAllCorsFlag, PriorityType priority)
-    : mId(std::move(id)), mIncludeAllCorsFlag(includeAllCorsFlag), mPriority(priority) {}
+    : ABusyGate(std::move(id), includeAllCorsFlag), mPriority(priority) {}
 
 YIWaitIfBusy::~YIWaitIfBusy() {
     std::lock_guard lock(msLockObj);
-    if (mServingFlag) LeaveLocked(mCorp.lock());
-}
-
-CoroutineProperties::FinishedCoRCallback YIWaitIfBusy::Callback() {
-    // The task keeps a registered gate alive; a gate not owned by a shared_ptr is only named.
-    std::shared_ptr<YIWaitIfBusy> self = weak_from_this().lock();
-    if (!self) self = std::shared_ptr<YIWaitIfBusy>(std::shared_ptr<YIWaitIfBusy>(), this);
-    return CoroutineProperties::FinishedCoRCallback::Bind<&YIWaitIfBusy::FinishedCoRCallback>(
-        std::move(self));
+    ReleaseServedLocked();
 }
 
 bool YIWaitIfBusy::Start(UpdateType, CoroutineScheduler& cors) {
@@ -25,12 +16,10 @@ bool YIWaitIfBusy::Start(UpdateType, CoroutineScheduler& cors) {
     const auto corp = cors.CurrentCorProp();
     if (!corp) return true;
     // Counted once per object: a second yield first gives up the place of the first.
-    if (mServingFlag) LeaveLocked(mCorp.lock());
-    mCorp = corp;
-    mServingFlag = true;
-    corp->AddFinishedCoRCallback(Callback());
+    ReleaseServedLocked();
+    ServeLocked(corp);
 
-    mCorsUnique = mIncludeAllCorsFlag ? 0 : cors.UniqueId();
+    mCorsUnique = ScopeKey(cors);
     const auto priority = static_cast<size_t>(mPriority);
     auto& gates = msBusyDict[mCorsUnique];
     auto it = gates.find(mId);
@@ -65,22 +54,12 @@ bool YIWaitIfBusy::Update(UpdateType, CoroutineScheduler&) {
 
 void YIWaitIfBusy::Release() {
     std::lock_guard lock(msLockObj);
-    if (mServingFlag) LeaveLocked(mCorp.lock());
+    ReleaseServedLocked();
 }
 
 int32_t YIWaitIfBusy::WaitingCounter() const {
     std::lock_guard lock(msLockObj);
     return mBusy ? mBusy->mWaitingCounter : 0;
-}
-
-void YIWaitIfBusy::FinishedCoRCallback(const std::shared_ptr<CoroutineProperties>& corp) {
-    std::lock_guard lock(msLockObj);
-    if (!corp) return;
-    if (mServingFlag && corp == mCorp.lock()) {
-        LeaveLocked(corp);
-    } else {
-        corp->RemoveFinishedCoRCallback(Callback());
-    }
 }
 
 bool YIWaitIfBusy::HigherPriority(PriorityType priority) const {
@@ -92,12 +71,9 @@ bool YIWaitIfBusy::HigherPriority(PriorityType priority) const {
 }
 
 // A waiter leaves the queue, or the holder frees the gate; a free gate that nobody waits for
-// goes from the table. `corp` is none once the task's record has gone.
-void YIWaitIfBusy::LeaveLocked(const std::shared_ptr<CoroutineProperties>& corp) {
-    mServingFlag = false;
-    mCorp.reset();
-    if (corp) corp->RemoveFinishedCoRCallback(Callback());
-    if (!mBusy) return;
+// goes from the table. Only the task this object serves has a place here.
+void YIWaitIfBusy::LeaveLocked(uint64_t, bool servedFlag) {
+    if (!servedFlag || !mBusy) return;
     if (mWaitingFlag) {
         mWaitingFlag = false;
         --mBusy->mWaitingCounter;

@@ -5,17 +5,17 @@
 // or all schedulers with includeAllCorsFlag) are one gate. A task holds it until its run is
 // over or it calls Release(). Not re-entrant: a holder reaching its own gate again waits for
 // itself. One object serves one task at a time; yielding it again first gives up the place
-// it had. Thread-safe: one lock guards the table of every YIWaitIfBusy.
+// it had. Thread-safe under the busy gates' lock.
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 
+#include "scheduler/ABusyGate.h"
 #include "scheduler/IYieldInstruction.h"
 
-class YIWaitIfBusy : public IYieldInstruction, public std::enable_shared_from_this<YIWaitIfBusy> {
+class YIWaitIfBusy : public IYieldInstruction, public ABusyGate {
 public:
     enum class PriorityType : int32_t { LOW = 0, MEDIUM = 1, HIGH = 2 };
 
@@ -28,8 +28,6 @@ public:
     YIWaitIfBusy(std::string id, bool includeAllCorsFlag, PriorityType priority);
     // A gate discarded while it still has a task gives up that task's place.
     ~YIWaitIfBusy() override;
-    YIWaitIfBusy(const YIWaitIfBusy&) = delete;
-    YIWaitIfBusy& operator=(const YIWaitIfBusy&) = delete;
 
     // True: the task holds the gate. False: it waits.
     bool Start(UpdateType updateType, CoroutineScheduler& cors) override;
@@ -42,21 +40,13 @@ public:
     int32_t WaitingCounter() const;
 
 private:
-    void FinishedCoRCallback(const std::shared_ptr<CoroutineProperties>& corp);
     bool HigherPriority(PriorityType priority) const;
-    CoroutineProperties::FinishedCoRCallback Callback();
-    void LeaveLocked(const std::shared_ptr<CoroutineProperties>& corp);
+    void LeaveLocked(uint64_t corpUniqueId, bool servedFlag) override;
 
     static std::unordered_map<uint64_t, std::unordered_map<std::string, std::shared_ptr<Busy>>> msBusyDict;
-    static std::recursive_mutex msLockObj;
 
-    std::string mId;
-    bool mIncludeAllCorsFlag;
     PriorityType mPriority;
     std::shared_ptr<Busy> mBusy;
     bool mWaitingFlag = false;
-    // The task it serves: weak, since that task's callback list holds this gate.
-    std::weak_ptr<CoroutineProperties> mCorp;
-    bool mServingFlag = false;  // it has a task, even once that record has gone
     uint64_t mCorsUnique = 0;
 };

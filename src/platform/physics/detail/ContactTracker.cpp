@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/physics/detail/BulletMath.h"
+#include "platform/physics/detail/ContactStamps.h"
 #include "platform/physics/detail/Records.h"
 
 namespace PhysicsDetail {
@@ -36,9 +37,9 @@ void ContactTracker::Sample(btDispatcher& dispatcher, int substep, btScalar cont
         Pair* open = nullptr;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
-            const auto stamp = reinterpret_cast<uintptr_t>(p.m_userPersistentData);
-            if (stamp == 0) continue;  // Bullet's own points (continuous collision), no colliders named
-            const size_t sx = (stamp >> 32) - 1, sy = (stamp & 0xffffffffu) - 1;
+            const auto* stamp = static_cast<const ContactStamps::Stamp*>(p.m_userPersistentData);
+            if (!stamp) continue;  // Bullet's own points (continuous collision), no colliders named
+            const size_t sx = stamp->first, sy = stamp->second;
             if (sx >= slots.size() || sy >= slots.size()) continue;
             ColliderRecord* x = slots[sx];
             ColliderRecord* y = slots[sy];

@@ -1,9 +1,10 @@
 #pragma once
 // Which collider pairs touch, step by step. After every internal step it reads Bullet's contact
-// manifolds (each point names its two colliders by slot, see World's contact callback); at the
-// end of the fixed step it compares the pairs touched during the step with those of the step
-// before and answers the Enter, Stay and Exit events. A pair that touched in any internal step
-// counts, so a fast body's short contact is not lost between fixed steps.
+// manifolds (each point names its two colliders by slot, through the ContactStamps record that
+// the contact callback in BulletHooks hangs on it); at the end of the fixed step it compares the
+// pairs touched during the step with those of the step before and answers the Enter, Stay and
+// Exit events. A pair that touched in any internal step counts, so a fast body's short contact
+// is not lost between fixed steps.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -6,6 +6,10 @@
 // leaving takes their Bullet objects out of the world at once, so no contact point, pair or
 // event can name a collider that is gone. Everything else (shapes, compounds, owners, moved
 // nodes) is taken up lazily by Sync(), at the start of every step and of every query.
+//
+// Its members are defined by concern: World.cpp (construction, settings, registration),
+// WorldBuild.cpp (owners, shapes, objects, bodies, Sync), WorldStep.cpp (the step and its events),
+// WorldQueries.cpp (ray casts, bounds); BulletHooks holds Bullet's global callbacks.
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,6 +22,8 @@
 #include "platform/core/Object.h"
 #include "platform/physics/ContactPoint.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/physics/detail/BulletHooks.h"
+#include "platform/physics/detail/ContactStamps.h"
 #include "platform/physics/detail/ContactTracker.h"
 #include "platform/physics/detail/Records.h"
 #include "platform/physics/detail/SteppedWorld.h"
@@ -75,6 +81,8 @@ public:
     int ObjectCount() const { return mDynamics->getNumCollisionObjects(); }
     int BodyCount() const { return static_cast<int>(mBodies.size()); }
     int TouchingPairs() const { return mTracker.TouchingPairs(); }
+    // The records that name the colliders of the world's contact points.
+    ContactStamps& Stamps() { return mStamps; }
 
     static btTransform NodePose(const Node& node);
 
@@ -118,6 +126,8 @@ private:
     static void PreTick(btDynamicsWorld* world, btScalar step);
     static void PostTick(btDynamicsWorld* world, btScalar step);
 
+    // First in, last out: the hooks stay in place while any Bullet object of the world lives.
+    BulletHooks mHooks;
     std::unique_ptr<btDefaultCollisionConfiguration> mConfiguration;
     std::unique_ptr<btCollisionDispatcher> mDispatcher;
     std::unique_ptr<btBroadphaseInterface> mBroadphase;
@@ -138,6 +148,7 @@ private:
     float mContactOffset = 0.01f;
     int mSubstep = 0;
 
+    ContactStamps mStamps;
     ContactTracker mTracker;
     std::vector<ContactTracker::Event> mEvents;
     std::vector<Delivery> mDeliveries;
