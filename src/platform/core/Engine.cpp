@@ -14,7 +14,7 @@
 #include "platform/core/SceneLoader.h"
 
 namespace {
-Engine* gCurrent = nullptr;
+constinit ActiveStack<Engine> gEngines;
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -28,8 +28,7 @@ std::filesystem::path ScenePath(std::string_view name) {
 }  // namespace
 
 Engine::Engine(EngineConfig config) : mConfig(config) {
-    mPrevious = gCurrent;
-    gCurrent = this;
+    gEngines.Push(mCurrentLink);
     mClock.Activate();
     mActive = std::make_unique<Scene>(*this, "Empty");
     mPersistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
@@ -48,10 +47,12 @@ Engine::~Engine() {
     mPersistent.reset();
     mTemplates.clear();
     mServices.clear();
-    if (gCurrent == this) gCurrent = mPrevious;
+    gEngines.Remove(mCurrentLink);
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gEngines.Top();
+}
 
 void Engine::AddService(std::unique_ptr<EngineService> service) { mServices.push_back(std::move(service)); }
 

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ActiveStack.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
@@ -49,7 +50,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that game code reaches through the static helpers; the newest one alive.
+    // The engine that game code reaches through the static helpers: the newest one still
+    // alive, whatever order older ones went in; nullptr when there is none.
     static Engine* Current();
 
     const EngineConfig& Config() const { return mConfig; }
@@ -129,7 +131,7 @@ private:
 
     EngineConfig mConfig;
     Clock mClock;
-    Engine* mPrevious = nullptr;
+    ActiveStack<Engine>::Link mCurrentLink{*this};
     std::vector<std::unique_ptr<EngineService>> mServices;
     std::unique_ptr<Scene> mActive;
     std::unique_ptr<Scene> mPersistent;

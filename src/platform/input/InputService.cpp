@@ -20,23 +20,27 @@ struct InputService::State {
 };
 
 namespace {
-InputService* gActive = nullptr;
+constinit ActiveStack<InputService> gActiveServices;
 const InputService::State kNothing{};
-const InputService::State& Now() { return gActive ? gActive->Current() : kNothing; }
+const InputService::State& Now() {
+    const InputService* active = gActiveServices.Top();
+    return active ? active->Current() : kNothing;
+}
 bool ValidButton(int b) { return b >= 0 && b < 3; }
 }  // namespace
 
 InputService::InputService() : mState(new State) {
-    mPrevious = gActive;
-    gActive = this;
+    gActiveServices.Push(mActiveLink);
 }
 
 InputService::~InputService() {
-    if (gActive == this) gActive = mPrevious;
+    gActiveServices.Remove(mActiveLink);
     delete mState;
 }
 
-InputService* InputService::Active() { return gActive; }
+InputService* InputService::Active() {
+    return gActiveServices.Top();
+}
 
 void InputService::Feed(const InputEvent& event) { mQueue.push_back(event); }
 
