@@ -36,7 +36,6 @@ std::optional<uint64_t> gSeed;
 
 bool Application::IsDevelopmentBuild() { return gDevelopment; }
 void Application::IsDevelopmentBuild(bool development) { gDevelopment = development; }
-bool Application::IsPlaying() { return true; }
 
 int Application::TargetFrameRate() { return gTargetFrameRate; }
 void Application::TargetFrameRate(int fps) { gTargetFrameRate = fps; }

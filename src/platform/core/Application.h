@@ -12,10 +12,6 @@ public:
     static bool IsDevelopmentBuild();
     static void IsDevelopmentBuild(bool development);
 
-    // Whether the game loop runs (false while a scene is being built by a tool or test
-    // without an engine).
-    static bool IsPlaying();
-
     // Frames per second the loop aims at in a window; -1 runs as fast as the display allows.
     static int TargetFrameRate();
     static void TargetFrameRate(int fps);
