@@ -1,5 +1,6 @@
 // Which clock Time reads and which engine the static helpers reach: the most recently
-// activated one that is still alive, whatever order the others went in.
+// activated one that is still alive, whatever order the others went in. And a quit ends the
+// engine that was asked, never the ones that come after it.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -90,6 +92,45 @@ TEST(EngineStackTest, DestroyingTheNewestGivesBackTheOneBefore) {
     EXPECT_EQ(&Clock::Active(), &outer.GetClock());
     outer.RunFrame();
     EXPECT_EQ(Time::FrameCount(), 1);
+}
+
+// Asks the game to end in the Update of the frame with this number.
+class Quitter : public Component {
+public:
+    int64_t QuitAtFrame = 3;
+    void Update() override {
+        if (Time::FrameCount() == QuitAtFrame) Application::Quit();
+    }
+};
+
+TEST(QuitTest, AQuitEndsTheEngineThatRunsAndNoLaterOne) {
+    {
+        Engine first;
+        first.NewScene("t").CreateNode("Q")->AddComponent<Quitter>();
+        EXPECT_EQ(first.Run(), 3);
+        EXPECT_TRUE(Application::QuitRequested());
+        EXPECT_EQ(first.Run(5), 0);  // the engine that was asked stays ended
+    }
+    Engine second;
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(second.Run(10), 10);
+}
+
+TEST(QuitTest, AQuitReachesOnlyTheCurrentEngine) {
+    Engine older;
+    {
+        Engine newer;
+        Application::Quit();
+        EXPECT_EQ(newer.Run(4), 0);
+    }
+    EXPECT_FALSE(Application::QuitRequested());
+    EXPECT_EQ(older.Run(4), 4);
+}
+
+TEST(QuitTest, AQuitWithNoEngineEndsNothingLater) {
+    Application::Quit();
+    Engine engine;
+    EXPECT_EQ(engine.Run(2), 2);
 }
 
 }  // namespace

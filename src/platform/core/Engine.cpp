@@ -162,7 +162,7 @@ void Engine::RunFrame() {
             LoadSceneNow(name);
         } catch (const SceneError& e) {
             Log::Error(std::string("scene change failed: ") + e.what());
-            Application::Quit();
+            Quit();
         }
     }
     CompactUpdateList();
@@ -171,7 +171,7 @@ void Engine::RunFrame() {
 
 int64_t Engine::Run(int64_t frames) {
     int64_t done = 0;
-    while ((frames < 0 || done < frames) && !Application::QuitRequested()) {
+    while ((frames < 0 || done < frames) && !mQuitRequested) {
         const double begin = SteadySeconds();
         RunFrame();
         ++done;

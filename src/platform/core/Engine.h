@@ -94,10 +94,15 @@ public:
     void DestroyImmediate(Node& node);
     void DestroyImmediate(Component& component);
 
-    // One frame; Run loops until Application::Quit or `frames` frames (-1: no limit) and
-    // answers the frames run.
+    // One frame; Run loops until Quit or `frames` frames (-1: no limit) and answers the
+    // frames run.
     void RunFrame();
     int64_t Run(int64_t frames = -1);
+    // Ends Run after the current frame, and every later Run of this engine before its first
+    // frame. Only this engine: one made after it runs until it is asked itself.
+    // Application::Quit asks the current engine.
+    void Quit() { mQuitRequested = true; }
+    bool QuitRequested() const { return mQuitRequested; }
     // The app went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return mPaused; }
@@ -142,6 +147,7 @@ private:
     std::vector<Ref<Component>> mDoomedComponents;
     std::string mPendingScene;
     bool mPaused = false;
+    bool mQuitRequested = false;
     int mFrameDepth = 0;
     double mLastRealTime = 0.0;
 };
