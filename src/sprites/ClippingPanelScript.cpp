@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -43,7 +42,7 @@ int WorldToLocalId() {
 
 void ClippingPanelScript::Start() {
     Search(GetNode());
-    if (Application::IsPlaying()) Resources::UnloadUnusedAssets();
+    Resources::UnloadUnusedAssets();
 }
 
 void ClippingPanelScript::OnDestroy() {
@@ -53,12 +52,12 @@ void ClippingPanelScript::OnDestroy() {
 void ClippingPanelScript::Refresh() {
     mUsedMaterials.clear();
     Search(GetNode());
-    if (Application::IsPlaying()) Resources::UnloadUnusedAssets();
+    Resources::UnloadUnusedAssets();
 }
 
 void ClippingPanelScript::Release() {
     mUsedMaterials.clear();
-    if (Application::IsPlaying()) Resources::UnloadUnusedAssets();
+    Resources::UnloadUnusedAssets();
 }
 
 void ClippingPanelScript::Search(Node& node) {

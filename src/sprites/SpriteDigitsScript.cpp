@@ -8,7 +8,6 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/EngineWaits.h"
@@ -130,10 +129,8 @@ void SpriteDigitsScript::Init() {
     if (mInitFlag) return;
     mInitFlag = true;
     GetDigits();
-    if (Application::IsPlaying()) {
-        if (AniSound) mAniAudioSrc = Ref<AudioSource>(MakeSource(GetNode(), AniSound));
-        if (EndAniSound) mEndAniAudioSrc = Ref<AudioSource>(MakeSource(GetNode(), EndAniSound));
-    }
+    if (AniSound) mAniAudioSrc = Ref<AudioSource>(MakeSource(GetNode(), AniSound));
+    if (EndAniSound) mEndAniAudioSrc = Ref<AudioSource>(MakeSource(GetNode(), EndAniSound));
     SetFrameOffset(DefaultFrameOffset);
     SetValue(DefaultValue, false);
 }

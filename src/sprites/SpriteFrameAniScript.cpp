@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
@@ -87,14 +86,12 @@ SpriteScript* SpriteFrameAniScript::Sprite() const {
 
 void SpriteFrameAniScript::OnEnable() {
     mLastRealTime = Time::RealtimeSinceStartup();
-    if (!Application::IsPlaying()) return;
     if (ResetAtOnEnableFlag) StopAndRewind();
     if (RunAtOnEnableFlag) Run(StartFrame::SF_NONE);
 }
 
 void SpriteFrameAniScript::Start() {
     Init();
-    if (!Application::IsPlaying()) return;
     if (ResetAtStartFlag) StopAndRewind();
     if (RunAtStartFlag) Run(StartFrame::SF_NONE);
 }
@@ -310,7 +307,7 @@ bool SpriteFrameAniScript::SetNextFrameAni() {
 
 void SpriteFrameAniScript::SubUpdate() {
     const double now = Time::RealtimeSinceStartup();
-    if (ActiveFlag && Application::IsPlaying() && Time::FrameCount() != mStartFrameCount) {
+    if (ActiveFlag && Time::FrameCount() != mStartFrameCount) {
         const float dt =
             IgnoreTimeScaleFlag ? static_cast<float>(now - mLastRealTime) : Time::SmoothDeltaTime();
         FrameAnimation(dt);
@@ -388,6 +385,6 @@ bool SpriteFrameAniScript::FrameAnimation(float dtime) {
         mFrameTimeCounter = ExactTimingFlag ? TimePerFrame * n - std::abs(mFrameTimeCounter) : TimePerFrame;
     }
 
-    if (OnFrameAni && Application::IsPlaying()) OnFrameAni->SendMessage("OnFrameAni", std::any(this));
+    if (OnFrameAni) OnFrameAni->SendMessage("OnFrameAni", std::any(this));
     return true;
 }

@@ -4,7 +4,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -419,17 +418,11 @@ void SpriteScript::UpdateScreenCoordinates() {
 }
 
 void SpriteScript::WorldToScreenCoord() {
-    const bool requested = mConvertWorldToScreenCoordFlag;
-    mConvertWorldToScreenCoordFlag = false;
-    if (!Application::IsPlaying() && !requested) return;
     if (const Camera* camera = ScreenCamera.Get())
         ScreenCoord = camera->WorldToScreenPoint(GetNode().Position());
 }
 
 void SpriteScript::WorldToNormalizedScreenCoord() {
-    const bool requested = mConvertWorldToNormalizedScreenCoordFlag;
-    mConvertWorldToNormalizedScreenCoordFlag = false;
-    if (!Application::IsPlaying() && !requested) return;
     if (const Camera* camera = ScreenCamera.Get())
         ScreenCoord = camera->WorldToViewportPoint(GetNode().Position());
 }

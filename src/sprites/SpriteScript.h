@@ -106,8 +106,6 @@ public:
 
     void UpdateBillboard();
     void UpdateScreenCoordinates();
-    void ConvertWorldToScreenCoord() { mConvertWorldToScreenCoordFlag = true; }
-    void ConvertWorldToNormalizedScreenCoord() { mConvertWorldToNormalizedScreenCoordFlag = true; }
     // The object's position as seen by ScreenCamera, into ScreenCoord.
     void WorldToScreenCoord();
     void WorldToNormalizedScreenCoord();
@@ -129,8 +127,6 @@ private:
     int mCurFrame = -1;  // the frame whose texture coordinates are on the mesh
     glm::vec3 mMemCamPosition{0.0f};
     glm::vec3 mMemCamAngle{0.0f};
-    bool mConvertWorldToScreenCoordFlag = false;
-    bool mConvertWorldToNormalizedScreenCoordFlag = false;
     Ref<TexAtlasScript> mCurTextureAtlas;   // holds the region
     Ref<TexAtlasScript> mLastTextureAtlas;  // registered with
     int mLastAtlasMaterialNr = -1;

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -143,7 +142,6 @@ void TexAtlasScript::ResManager(Ref<Node> resManager) {
 }
 
 bool TexAtlasScript::LoadResources(bool reloadFlag) {
-    if (!Application::IsPlaying()) return false;
     const int n = mResDependencyCounter;
     bool result = false;
     if ((!reloadFlag && n == 0) || (reloadFlag && n > 0)) {

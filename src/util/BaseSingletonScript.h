@@ -50,13 +50,11 @@ public:
             if (Application::IsDevelopmentBuild())
                 Log::Warning("An instance of the Singleton class " + msInstance->GetNode().Name() +
                              " already exists!");
-            if (Application::IsPlaying()) {
-                if (DestroyWholeGameObjectFlag)
-                    Destroy(&GetNode());
-                else
-                    Destroy(this);
-                return;
-            }
+            if (DestroyWholeGameObjectFlag)
+                Destroy(&GetNode());
+            else
+                Destroy(this);
+            return;
         }
         T* instance = msInstance.Get();
         if (instance->DontDestroyOnLoadFlag && !instance->GetNode().Parent())

@@ -1,6 +1,8 @@
 // What components read of the player's input, frame by frame, from a script of events.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -94,6 +96,27 @@ TEST(InputWithoutService, AnswersNothingPressed) {
     EXPECT_FALSE(Input::GetMouseButtonDown(5));  // an unknown button is never down
     EXPECT_FALSE(Input::GetKey(KeyCode::SPACE));
     EXPECT_EQ(Input::GetTouch(3).fingerId, 0);
+}
+
+TEST(InputServiceStack, InputReadsTheNewestServiceStillAlive) {
+    auto first = std::make_unique<InputService>();
+    auto second = std::make_unique<InputService>();
+    EXPECT_EQ(InputService::Active(), second.get());
+    first.reset();  // the older one goes first
+    EXPECT_EQ(InputService::Active(), second.get());
+    second.reset();
+    EXPECT_EQ(InputService::Active(), nullptr);
+    EXPECT_FALSE(Input::GetMouseButton(0));  // nothing pressed, and no freed service read
+}
+
+TEST(InputServiceStack, DestroyingOneInTheMiddleKeepsTheNewest) {
+    auto first = std::make_unique<InputService>();
+    auto middle = std::make_unique<InputService>();
+    auto last = std::make_unique<InputService>();
+    middle.reset();
+    EXPECT_EQ(InputService::Active(), last.get());
+    last.reset();
+    EXPECT_EQ(InputService::Active(), first.get());
 }
 
 }  // namespace

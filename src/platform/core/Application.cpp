@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 extern char** environ;
@@ -19,7 +20,6 @@ bool gDevelopment = false;
 #else
 bool gDevelopment = true;
 #endif
-bool gQuit = false;
 int gTargetFrameRate = 60;
 int gSleepTimeout = 0;
 int gScreenWidth = 1280;
@@ -49,15 +49,19 @@ std::optional<uint64_t> gSeed;
 
 bool Application::IsDevelopmentBuild() { return gDevelopment; }
 void Application::IsDevelopmentBuild(bool development) { gDevelopment = development; }
-bool Application::IsPlaying() { return true; }
 
 int Application::TargetFrameRate() { return gTargetFrameRate; }
 void Application::TargetFrameRate(int fps) { gTargetFrameRate = fps; }
 int Application::SleepTimeout() { return gSleepTimeout; }
 void Application::SleepTimeout(int seconds) { gSleepTimeout = seconds; }
 
-void Application::Quit() { gQuit = true; }
-bool Application::QuitRequested() { return gQuit; }
+void Application::Quit() {
+    if (Engine* engine = Engine::Current()) engine->Quit();
+}
+bool Application::QuitRequested() {
+    const Engine* engine = Engine::Current();
+    return engine && engine->QuitRequested();
+}
 
 bool Application::OpenUrl(const std::string& url) {
     if (url.empty()) return false;

@@ -12,10 +12,6 @@ public:
     static bool IsDevelopmentBuild();
     static void IsDevelopmentBuild(bool development);
 
-    // Whether the game loop runs (false while a scene is being built by a tool or test
-    // without an engine).
-    static bool IsPlaying();
-
     // Frames per second the loop aims at in a window; -1 runs as fast as the display allows.
     static int TargetFrameRate();
     static void TargetFrameRate(int fps);
@@ -25,8 +21,10 @@ public:
     static int SleepTimeout();
     static void SleepTimeout(int seconds);
 
-    // Ends the game loop after the current frame.
+    // Ends the current engine's game loop after the current frame (Engine::Quit); with no
+    // engine it does nothing. A later engine runs again.
     static void Quit();
+    // Whether the current engine has been asked to end.
     static bool QuitRequested();
 
     // Opens a link with the desktop's opener (the URL goes as one argument, never through a

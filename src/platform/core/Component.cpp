@@ -1,6 +1,8 @@
 #include "platform/core/Component.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -56,6 +58,14 @@ void Component::Enabled(bool enabled) {
     }
 }
 
+void Component::UsedWithoutNode() const {
+    const std::string line =
+        TypeName() + ": component used without a node (add it with Node::AddComponent before using it)\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
 bool Component::IsActiveAndEnabled() const { return mEnabled && mNode && mNode->ActiveInHierarchy() && !mDestroyed; }
 
 const MessageMap& Component::Messages() const {
@@ -67,7 +77,7 @@ const MessageMap& Component::Messages() const {
 
 void Component::StartTask(const std::string& name, RoutineBody body) {
     if (!body) {
-        Log::Error(TypeName() + " on " + mNode->Path() + ": task '" + name + "' has no body");
+        Log::Error(TypeName() + " on " + GetNode().Path() + ": task '" + name + "' has no body");
         return;
     }
     StartTask(name, body());

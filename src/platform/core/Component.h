@@ -21,7 +21,14 @@ public:
     Component();
     ~Component() override;
 
-    Node& GetNode() const { return *mNode; }
+    // The node it is attached to. A component that was never added to a node has none, and
+    // asking for it is the caller's mistake: a Debug build stops with a line naming the type.
+    Node& GetNode() const {
+#ifndef NDEBUG
+        if (!mNode) UsedWithoutNode();
+#endif
+        return *mNode;
+    }
     // The name the type was registered under ("GameScript"); "Component" for unregistered types.
     const std::string& TypeName() const;
 
@@ -84,6 +91,7 @@ private:
 
     void AdvanceTasks();
     void AdvanceInvocations();
+    [[noreturn]] void UsedWithoutNode() const;
 
     Node* mNode = nullptr;
     Engine* mEngine = nullptr;         // set while the component is live (in a live scene)
@@ -103,5 +111,5 @@ private:
 
 template <class T>
 T* Component::GetComponent() const {
-    return mNode->GetComponent<T>();
+    return GetNode().GetComponent<T>();
 }

@@ -14,7 +14,7 @@
 #include "platform/core/SceneLoader.h"
 
 namespace {
-Engine* gCurrent = nullptr;
+constinit ActiveStack<Engine> gEngines;
 
 double SteadySeconds() {
     using namespace std::chrono;
@@ -28,8 +28,7 @@ std::filesystem::path ScenePath(std::string_view name) {
 }  // namespace
 
 Engine::Engine(EngineConfig config) : mConfig(config) {
-    mPrevious = gCurrent;
-    gCurrent = this;
+    gEngines.Push(mCurrentLink);
     mClock.Activate();
     mActive = std::make_unique<Scene>(*this, "Empty");
     mPersistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
@@ -48,10 +47,12 @@ Engine::~Engine() {
     mPersistent.reset();
     mTemplates.clear();
     mServices.clear();
-    if (gCurrent == this) gCurrent = mPrevious;
+    gEngines.Remove(mCurrentLink);
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+    return gEngines.Top();
+}
 
 void Engine::AddService(std::unique_ptr<EngineService> service) { mServices.push_back(std::move(service)); }
 
@@ -161,7 +162,7 @@ void Engine::RunFrame() {
             LoadSceneNow(name);
         } catch (const SceneError& e) {
             Log::Error(std::string("scene change failed: ") + e.what());
-            Application::Quit();
+            Quit();
         }
     }
     CompactUpdateList();
@@ -170,7 +171,7 @@ void Engine::RunFrame() {
 
 int64_t Engine::Run(int64_t frames) {
     int64_t done = 0;
-    while ((frames < 0 || done < frames) && !Application::QuitRequested()) {
+    while ((frames < 0 || done < frames) && !mQuitRequested) {
         const double begin = SteadySeconds();
         RunFrame();
         ++done;

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/ActiveStack.h"
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 
@@ -49,7 +50,8 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine that game code reaches through the static helpers; the newest one alive.
+    // The engine that game code reaches through the static helpers: the newest one still
+    // alive, whatever order older ones went in; nullptr when there is none.
     static Engine* Current();
 
     const EngineConfig& Config() const { return mConfig; }
@@ -92,10 +94,15 @@ public:
     void DestroyImmediate(Node& node);
     void DestroyImmediate(Component& component);
 
-    // One frame; Run loops until Application::Quit or `frames` frames (-1: no limit) and
-    // answers the frames run.
+    // One frame; Run loops until Quit or `frames` frames (-1: no limit) and answers the
+    // frames run.
     void RunFrame();
     int64_t Run(int64_t frames = -1);
+    // Ends Run after the current frame, and every later Run of this engine before its first
+    // frame. Only this engine: one made after it runs until it is asked itself.
+    // Application::Quit asks the current engine.
+    void Quit() { mQuitRequested = true; }
+    bool QuitRequested() const { return mQuitRequested; }
     // The app went to the background (true) or came back (false).
     void SetApplicationPaused(bool paused);
     bool ApplicationPaused() const { return mPaused; }
@@ -129,7 +136,7 @@ private:
 
     EngineConfig mConfig;
     Clock mClock;
-    Engine* mPrevious = nullptr;
+    ActiveStack<Engine>::Link mCurrentLink{*this};
     std::vector<std::unique_ptr<EngineService>> mServices;
     std::unique_ptr<Scene> mActive;
     std::unique_ptr<Scene> mPersistent;
@@ -140,6 +147,7 @@ private:
     std::vector<Ref<Component>> mDoomedComponents;
     std::string mPendingScene;
     bool mPaused = false;
+    bool mQuitRequested = false;
     int mFrameDepth = 0;
     double mLastRealTime = 0.0;
 };

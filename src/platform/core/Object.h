@@ -4,8 +4,12 @@
 // A Ref<T> reads as empty once its object is destroyed, as a game engine's destroyed objects
 // compare equal to none. Keep a Ref for anything held across frames; raw pointers are fine
 // inside one call.
+//
+// Dereferencing an empty Ref (-> or *) is the caller's mistake: test it or Get() first. A Debug
+// build stops there with a line that names the handle's type; a Release build does not check.
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 
 class Object {
 public:
@@ -21,6 +25,10 @@ private:
     std::shared_ptr<char> mAlive;
 };
 
+// Reports "Ref<T>: dereferenced while empty" (or "after its object was destroyed") on standard
+// error and aborts. Debug builds only.
+[[noreturn]] void RefDereferencedWhileEmpty(const std::type_info& type, bool destroyed);
+
 template <class T>
 class Ref {
 public:
@@ -35,8 +43,8 @@ public:
 
     // The object, or nullptr once it has been destroyed.
     T* Get() const { return mAlive.expired() ? nullptr : mObject; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() {
         mObject = nullptr;
@@ -52,6 +60,16 @@ public:
     bool operator==(const T* object) const { return Get() == object; }
 
 private:
+    T* Checked() const {
+#ifndef NDEBUG
+        T* object = Get();
+        if (!object) RefDereferencedWhileEmpty(typeid(T), mObject != nullptr);
+        return object;
+#else
+        return Get();
+#endif
+    }
+
     T* mObject = nullptr;
     std::weak_ptr<char> mAlive;
 };

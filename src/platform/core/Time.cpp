@@ -4,22 +4,21 @@
 
 namespace {
 Clock gDefaultClock;
-Clock* gActive = nullptr;
+constinit ActiveStack<Clock> gActiveClocks;
 }  // namespace
 
 Clock::Clock() = default;
 
-Clock::~Clock() {
-    if (gActive == this) gActive = mPrevious;
-}
+Clock::~Clock() = default;
 
 void Clock::Activate() {
-    if (gActive == this) return;
-    mPrevious = gActive;
-    gActive = this;
+    gActiveClocks.Push(mActiveLink);
 }
 
-Clock& Clock::Active() { return gActive ? *gActive : gDefaultClock; }
+Clock& Clock::Active() {
+    Clock* active = gActiveClocks.Top();
+    return active ? *active : gDefaultClock;
+}
 
 void Clock::AdvanceFrame(double realSeconds) {
     realSeconds = std::max(0.0, realSeconds);

@@ -7,6 +7,8 @@
 // without an engine may make a Clock of their own, activate it and advance it by hand.
 #include <cstdint>
 
+#include "platform/core/ActiveStack.h"
+
 class Clock {
 public:
     Clock();
@@ -14,7 +16,8 @@ public:
     Clock(const Clock&) = delete;
     Clock& operator=(const Clock&) = delete;
 
-    // Makes this the clock that Time reads, until another is activated or this one goes.
+    // Makes this the clock that Time reads, until another is activated or this one goes; then
+    // Time reads the newest activated clock still alive (a default clock when none is).
     void Activate();
     static Clock& Active();
 
@@ -40,7 +43,7 @@ public:
     bool mInFixedStep = false;
 
 private:
-    Clock* mPrevious = nullptr;
+    ActiveStack<Clock>::Link mActiveLink{*this};
 };
 
 class Time {

@@ -17,33 +17,29 @@ struct InputService::State {
 };
 
 namespace {
-InputService* gActive = nullptr;
+constinit ActiveStack<InputService> gActiveServices;
 const InputService::State kNothing{};
 const InputService::State& Now() {
-    return gActive ? gActive->Current() : kNothing;
+    const InputService* active = gActiveServices.Top();
+    return active ? active->Current() : kNothing;
 }
-bool ValidButton(int b) {
-    return b >= 0 && b < 3;
-}
+bool ValidButton(int b) { return b >= 0 && b < 3; }
 }  // namespace
 
 InputService::InputService() : mState(new State) {
-    mPrevious = gActive;
-    gActive = this;
+    gActiveServices.Push(mActiveLink);
 }
 
 InputService::~InputService() {
-    if (gActive == this) gActive = mPrevious;
+    gActiveServices.Remove(mActiveLink);
     delete mState;
 }
 
 InputService* InputService::Active() {
-    return gActive;
+    return gActiveServices.Top();
 }
 
-void InputService::Feed(const InputEvent& event) {
-    mQueue.push_back(event);
-}
+void InputService::Feed(const InputEvent& event) { mQueue.push_back(event); }
 
 void InputService::Script(int64_t frame, const InputEvent& event) {
     auto at = std::upper_bound(mScript.begin(), mScript.end(), frame,
@@ -59,9 +55,7 @@ void InputService::ScriptClick(int64_t frame, glm::vec2 position, int heldFrames
 void InputService::BeginFrame() {
     State& s = *mState;
     // What happened last frame is over: lifted fingers go, the others rest until they move.
-    std::erase_if(s.touches, [](const Touch& t) {
-        return t.phase == TouchPhase::ENDED || t.phase == TouchPhase::CANCELED;
-    });
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::ENDED || t.phase == TouchPhase::CANCELED; });
     for (Touch& t : s.touches) {
         t.phase = TouchPhase::STATIONARY;
         t.deltaPosition = glm::vec2(0.0f);
@@ -74,21 +68,17 @@ void InputService::BeginFrame() {
 
     const int64_t frame = Time::FrameCount();
     size_t due = 0;
-    while (due < mScript.size() && mScript[due].frame <= frame)
-        ++due;
-    for (size_t i = 0; i < due; ++i)
-        Apply(mScript[i].event);
+    while (due < mScript.size() && mScript[due].frame <= frame) ++due;
+    for (size_t i = 0; i < due; ++i) Apply(mScript[i].event);
     mScript.erase(mScript.begin(), mScript.begin() + static_cast<std::ptrdiff_t>(due));
-    for (const InputEvent& e : mQueue)
-        Apply(e);
+    for (const InputEvent& e : mQueue) Apply(e);
     mQueue.clear();
 }
 
 void InputService::Apply(const InputEvent& e) {
     State& s = *mState;
     auto finger = [&](int id) {
-        return std::find_if(s.touches.begin(), s.touches.end(),
-                            [id](const Touch& t) { return t.fingerId == id; });
+        return std::find_if(s.touches.begin(), s.touches.end(), [id](const Touch& t) { return t.fingerId == id; });
     };
     switch (e.kind) {
         case InputEvent::Kind::POINTER_DOWN:
@@ -98,9 +88,7 @@ void InputService::Apply(const InputEvent& e) {
                 s.mouseDown[e.id] = true;
             }
             break;
-        case InputEvent::Kind::POINTER_MOVE:
-            s.mousePosition = e.position;
-            break;
+        case InputEvent::Kind::POINTER_MOVE: s.mousePosition = e.position; break;
         case InputEvent::Kind::POINTER_UP:
             s.mousePosition = e.position;
             if (ValidButton(e.id) && s.mouse[e.id]) {
@@ -141,45 +129,23 @@ void InputService::Apply(const InputEvent& e) {
             if (s.keys.erase(k)) s.keysUp.insert(k);
             break;
         }
-        case InputEvent::Kind::TEXT:
-            s.text += e.text;
-            break;
+        case InputEvent::Kind::TEXT: s.text += e.text; break;
     }
 }
 
 // ---- Input --------------------------------------------------------------------------------
 
-int Input::TouchCount() {
-    return static_cast<int>(Now().touches.size());
-}
+int Input::TouchCount() { return static_cast<int>(Now().touches.size()); }
 Touch Input::GetTouch(int index) {
     const auto& t = Now().touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : Touch{};
 }
-const std::vector<Touch>& Input::Touches() {
-    return Now().touches;
-}
-bool Input::GetMouseButton(int b) {
-    return ValidButton(b) && Now().mouse[b];
-}
-bool Input::GetMouseButtonDown(int b) {
-    return ValidButton(b) && Now().mouseDown[b];
-}
-bool Input::GetMouseButtonUp(int b) {
-    return ValidButton(b) && Now().mouseUp[b];
-}
-glm::vec3 Input::MousePosition() {
-    return glm::vec3(Now().mousePosition, 0.0f);
-}
-bool Input::GetKey(KeyCode key) {
-    return Now().keys.count(static_cast<int>(key)) > 0;
-}
-bool Input::GetKeyDown(KeyCode key) {
-    return Now().keysDown.count(static_cast<int>(key)) > 0;
-}
-bool Input::GetKeyUp(KeyCode key) {
-    return Now().keysUp.count(static_cast<int>(key)) > 0;
-}
-const std::string& Input::InputString() {
-    return Now().text;
-}
+const std::vector<Touch>& Input::Touches() { return Now().touches; }
+bool Input::GetMouseButton(int b) { return ValidButton(b) && Now().mouse[b]; }
+bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && Now().mouseDown[b]; }
+bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && Now().mouseUp[b]; }
+glm::vec3 Input::MousePosition() { return glm::vec3(Now().mousePosition, 0.0f); }
+bool Input::GetKey(KeyCode key) { return Now().keys.count(static_cast<int>(key)) > 0; }
+bool Input::GetKeyDown(KeyCode key) { return Now().keysDown.count(static_cast<int>(key)) > 0; }
+bool Input::GetKeyUp(KeyCode key) { return Now().keysUp.count(static_cast<int>(key)) > 0; }
+const std::string& Input::InputString() { return Now().text; }

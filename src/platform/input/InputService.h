@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ActiveStack.h"
 #include "platform/core/Engine.h"
 #include "platform/input/InputEvent.h"
 
@@ -25,7 +26,8 @@ public:
 
     void BeginFrame() override;
 
-    // The service that Input reads, or nullptr (then Input answers "nothing pressed").
+    // The service that Input reads: the newest one still alive, or nullptr (then Input
+    // answers "nothing pressed").
     static InputService* Active();
 
     struct State;
@@ -41,5 +43,5 @@ private:
     std::vector<InputEvent> mQueue;
     std::vector<Timed> mScript;  // in frame order
     State* mState;
-    InputService* mPrevious = nullptr;
+    ActiveStack<InputService>::Link mActiveLink{*this};
 };
