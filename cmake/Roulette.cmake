@@ -49,12 +49,14 @@ function(roulette_link target)
   target_link_libraries(${target} PRIVATE ${all})
 endfunction()
 
-# roulette_test(NAME SUBSYSTEMS...): one GoogleTest program of every .cpp in the current folder.
+# roulette_test(NAME SUBSYSTEMS...): one GoogleTest program of every .cpp in the current folder,
+# with the shared test support of tests/support.
 function(roulette_test name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE roulette_options GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE roulette_options roulette_test_support GTest::gtest GTest::gtest_main
+                                        GTest::gmock)
   roulette_link(${name} ${ARGN})
   target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets"
                                              ROULETTE_TEST_SOURCE="${PROJECT_SOURCE_DIR}")
