@@ -68,24 +68,28 @@ include(GoogleTest)
 # roulette_test(NAME SUBSYSTEMS... [WINDOW_TESTS FILTER]): one GoogleTest program of every .cpp
 # in the current folder. Each test case is a CTest test of its own (test_core.SceneFileTest.Name),
 # listed when ctest runs, so `ctest -R` picks single cases. The cases that FILTER (a GoogleTest
-# filter) selects open windows on the one display of the run: they take turns.
+# filter) selects open windows on the one display of the run: they take turns. Every program has
+# the shared test support of tests/support.
 function(roulette_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "WINDOW_TESTS" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE roulette_options GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE roulette_options roulette_test_support GTest::gtest GTest::gtest_main
+                                        GTest::gmock)
   roulette_link(${name} ${arg_UNPARSED_ARGUMENTS})
   target_compile_definitions(${name} PRIVATE ROULETTE_TEST_ASSETS="${PROJECT_SOURCE_DIR}/assets"
                                              ROULETTE_TEST_SOURCE="${PROJECT_SOURCE_DIR}")
+  # libdbus, under SDL's window, keeps a buffer to the end of the process; plain ctest runs
+  # pass the leak checker's suppressions as ./test.sh does.
+  set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+  set(discover TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
   if(arg_WINDOW_TESTS)
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         TEST_FILTER "-${arg_WINDOW_TESTS}")
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         TEST_FILTER "${arg_WINDOW_TESTS}" TEST_LIST ${name}_WINDOW_TESTS
-                         PROPERTIES RESOURCE_LOCK display)
+    gtest_discover_tests(${name} ${discover} TEST_FILTER "-${arg_WINDOW_TESTS}" PROPERTIES ENVIRONMENT "${env}")
+    gtest_discover_tests(${name} ${discover} TEST_FILTER "${arg_WINDOW_TESTS}" TEST_LIST ${name}_WINDOW_TESTS
+                         PROPERTIES RESOURCE_LOCK display ENVIRONMENT "${env}")
   else()
-    gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} ${discover} PROPERTIES ENVIRONMENT "${env}")
   endif()
 endfunction()
 

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 RunningProgram::RunningProgram(const std::string& arguments) {
     const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
@@ -22,21 +21,18 @@ ProgramResult RunningProgram::Finish() {
     mPipe = nullptr;
     if (!pipe) return r;
     std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.output.append(buffer.data(), n);
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        r.output.append(buffer.data(), n);
     const int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
-ProgramResult RunProgram(const std::string& arguments) { return RunningProgram(arguments).Finish(); }
+ProgramResult RunProgram(const std::string& arguments) {
+    return RunningProgram(arguments).Finish();
+}
 
 int RunCommand(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string TempDir(const char* name) {
-    auto dir = std::filesystem::temp_directory_path() / (std::string("roulette-test-") + name);
-    std::filesystem::remove_all(dir);
-    return dir.string();
 }

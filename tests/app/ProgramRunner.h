@@ -11,8 +11,6 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& arguments);
 // Runs a shell command (xdotool, say) and answers its exit code.
 int RunCommand(const std::string& command);
-// A fresh, empty folder under the system's temporary folder.
-std::string TempDir(const char* name);
 
 // The program started in the background; Finish waits for it and collects what it wrote.
 class RunningProgram {

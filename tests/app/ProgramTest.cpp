@@ -7,11 +7,13 @@
 #include <string>
 
 #include "ProgramRunner.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
-    const std::string data = TempDir("headless");
+    const TempFolder folder("program");
+    const std::string data = folder.File("data");
     const ProgramResult r = RunProgram("--headless --frames 600 --data-dir " + data);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite3"));
@@ -22,7 +24,8 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
         const char* arguments;
         const char* firstLine;
     };
-    const std::string data = "--data-dir " + TempDir("errors") + " ";
+    const TempFolder folder("program");
+    const std::string data = "--data-dir " + folder.File("data") + " ";
     const Case cases[] = {
         {"--bogus", "roulette: unknown option '--bogus'"},
         {"--frames", "roulette: option --frames needs a value"},
@@ -50,8 +53,9 @@ TEST(ProgramTest, HelpListsTheOptions) {
 // Needs a display: test.sh runs every test under xvfb-run.
 TEST(ProgramTest, WindowShowsTheTableGreen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const std::string data = TempDir("window");
-    const std::string shot = data + "-shot.png";
+    const TempFolder folder("program");
+    const std::string data = folder.File("data");
+    const std::string shot = folder.File("shot.png");
     const ProgramResult r = RunProgram("--frames 10 --data-dir " + data + " --screenshot " + shot);
     ASSERT_EQ(r.code, 0) << r.output;
     int w = 0, h = 0, n = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ProgramRunner.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -14,9 +15,12 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
     // Five seconds at 60 frames a second: long enough for the clicks below.
-    RunningProgram game("--scene buttons --frames 300 --data-dir " + TempDir("click"));
+    const TempFolder folder("click");
+    RunningProgram game("--scene buttons --frames 300 --data-dir " + folder.File("data"));
     // The button fills the middle of the 1280 x 800 window. Clicks reach only a mapped window.
-    const std::string at = "xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove --window {} 640 400";
+    const std::string at =
+        "xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
+        "--window {} 640 400";
     ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
     // Held for more than the button's held time of one second.

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "audio/AudioTestSupport.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Node.h"
 #include "platform/core/SceneError.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ protected:
     }
     ~AudioClipTest() override { Application::AssetRoot(mPreviousRoot); }
 
-    audiotest::TempFolder folder;
+    TempFolder folder{"audio"};
 
 private:
     std::string mPreviousRoot;

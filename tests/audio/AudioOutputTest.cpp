@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/window/SdlWindow.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -114,7 +116,7 @@ Recording ReadRecording(const std::filesystem::path& file) {
 }
 
 TEST(AudioOutputTest, WaveWriterDeviceRecordsTheDemoScenesClip) {
-    audiotest::TempFolder folder;
+    TempFolder folder("audio");
     // A quarter second of 440 Hz, which the demo scene plays on waking.
     const auto clip = audiotest::ToneSamples(0.25, 48000, 440.0, 0.5, 1);
     {

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -43,22 +46,8 @@ void LoopbackEngine::Frames(int frames) {
         engine.RunFrame();
 }
 
-TempFolder::TempFolder() {
-    // Unique per process and per folder: a child process makes its own beside its parent's.
-    static int count = 0;
-    mPath = std::filesystem::temp_directory_path() /
-            ("roulette-audio-" + std::to_string(getpid()) + "-" + std::to_string(++count));
-    std::filesystem::remove_all(mPath);
-    std::filesystem::create_directories(mPath);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(mPath, ec);
-}
-
 int RunTestInChild(const std::string& fullName, const std::vector<std::string>& env, std::string* output) {
-    TempFolder folder;
+    TempFolder folder("audio");
     const std::string log = (folder.Path() / "child.log").string();
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e) {

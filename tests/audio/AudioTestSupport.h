@@ -1,8 +1,7 @@
 #pragma once
-// What the audio tests share: clips made in memory, an engine with the loopback output, a
-// temporary folder, and a way to run one test of this program in a process of its own (OpenAL
-// chooses its output once per process).
-#include <filesystem>
+// What the audio tests share: clips made in memory, an engine with the loopback output, and a
+// way to run one test of this program in a process of its own (OpenAL chooses its output once
+// per process). Temporary folders are support/TempFolder.h.
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,17 +27,6 @@ public:
     Scene& scene;
     // Runs `frames` frames.
     void Frames(int frames);
-};
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    const std::filesystem::path& Path() const { return mPath; }
-
-private:
-    std::filesystem::path mPath;
 };
 
 // Runs the (disabled) test `fullName` of this program in a child process with `env` entries

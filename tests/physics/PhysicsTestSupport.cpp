@@ -2,8 +2,6 @@
 
 #include <fstream>
 
-#include <unistd.h>
-
 #include "platform/core/Application.h"
 
 PhysicsTest::PhysicsTest() {
@@ -102,19 +100,16 @@ void EventLog::AddTrigger(const char* what, Collider& other) {
 }
 
 ScopedAssetRoot::ScopedAssetRoot() : mPrevious(Application::AssetRoot()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "physics-assets-XXXXXX").string();
-    mFolder = mkdtemp(pattern.data());
-    Application::AssetRoot(mFolder.string());
+    Application::AssetRoot(mFolder.Path().string());
 }
 
+// The folder goes after the old root is back.
 ScopedAssetRoot::~ScopedAssetRoot() {
     Application::AssetRoot(mPrevious);
-    std::error_code ec;
-    std::filesystem::remove_all(mFolder, ec);
 }
 
 void ScopedAssetRoot::Write(const std::string& name, const std::string& text) const {
-    const std::filesystem::path path = mFolder / name;
+    const std::filesystem::path path = mFolder.Path() / name;
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }

@@ -20,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/TempFolder.h"
 
 class PhysicsTest : public ::testing::Test {
 protected:
@@ -90,6 +91,6 @@ public:
     void Write(const std::string& name, const std::string& text) const;
 
 private:
-    std::filesystem::path mFolder;
+    TempFolder mFolder{"physics"};
     std::string mPrevious;
 };

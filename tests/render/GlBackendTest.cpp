@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "platform/render/RenderTexture.h"
 #include "platform/render/Texture2D.h"
 #include "platform/window/SdlWindow.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ TEST_F(GlWindowTest, ClippingShaderCutsAtItsRectangleAndRenderTexturesShowWhatTh
     picture->MainTexture(target);
     Draw("Picture", {100, 0, 0}, 40, picture);
 
-    const std::string shot = (std::filesystem::temp_directory_path() / "roulette-gl-test.png").string();
+    const TempFolder folder("gl");
+    const std::string shot = folder.File("shot.png");
     engine.Run(1);
     w->RequestScreenshot(shot);
     engine.Run(1);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -23,6 +21,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TextAsset.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -31,8 +30,6 @@ namespace fs = std::filesystem;
 class ResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("roulette-resources-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "atlas");
         previousRoot = Application::AssetRoot();
         Application::AssetRoot(root.string());
@@ -44,10 +41,7 @@ protected:
         Write("atlas/lost.mat", R"({"shader": "wuz/UnlitTransparentAlpha", "mainTexture": "atlas/gone"})");
         Write("atlas/odd.mat", R"({"shader": "wuz/Shiny"})");
     }
-    void TearDown() override {
-        Application::AssetRoot(previousRoot);
-        fs::remove_all(root);
-    }
+    void TearDown() override { Application::AssetRoot(previousRoot); }
 
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories((root / name).parent_path());
@@ -58,7 +52,8 @@ protected:
         stbi_write_png((root / name).string().c_str(), w, h, 4, pixels.data(), w * 4);
     }
 
-    fs::path root;
+    TempFolder folder{"resources"};
+    const fs::path& root = folder.Path();
     std::string previousRoot;
     Engine engine;
 };

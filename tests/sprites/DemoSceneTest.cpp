@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "sprites/SpriteDigitsScript.h"
 #include "sprites/SpriteFrameAniScript.h"
 #include "sprites/TextScript.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -40,12 +40,6 @@ Result RunProgram(const std::string& arguments) {
     const int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
-}
-
-std::string TempPath(const char* name) {
-    const auto p = std::filesystem::temp_directory_path() / (std::string("roulette-demo-") + name);
-    std::filesystem::remove_all(p);
-    return p.string();
 }
 
 TEST(DemoSceneTest, HeadlessTheSpritesOfEachAtlasMaterialAreOneDrawCall) {
@@ -91,9 +85,10 @@ TEST(DemoSceneTest, HeadlessTheCounterArrivesTheButtonFlashesAndTheCaptionWraps)
 // Needs a display: the test command runs every test under xvfb-run.
 TEST(DemoSceneTest, WindowShowsTheSpritesWhereTheSceneSaysAndTheAnimationsLastFrame) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-    const std::string shot = TempPath("shot.png");
+    const TempFolder folder("demo");
+    const std::string shot = folder.File("shot.png");
     const Result r =
-        RunProgram("--scene demo --frames 60 --data-dir " + TempPath("data") + " --screenshot " + shot);
+        RunProgram("--scene demo --frames 60 --data-dir " + folder.File("data") + " --screenshot " + shot);
     ASSERT_EQ(r.code, 0) << r.output;
     // Every asset of the scene is found and decoded: no line names one.
     EXPECT_EQ(r.output.find("demo/"), std::string::npos) << r.output;

@@ -2,7 +2,6 @@
 // by device memory and scene, as sprites and resource managers register and go.
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "sprites/SysInfo.h"
 #include "sprites/TexAtlasResManagerScript.h"
 #include "sprites/TextureResourceLoaderScript.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -33,8 +33,6 @@ TEST(SysInfoTest, NegativeReportCountsFrom4096) {
 class TexAtlasTest : public SpriteTestScene {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("roulette-atlas-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         fs::create_directories(root / "atlas");
         previousRoot = Application::AssetRoot();
         Application::AssetRoot(root.string());
@@ -48,7 +46,6 @@ protected:
     void TearDown() override {
         SysInfo::ReportedMemorySize(std::nullopt);
         Application::AssetRoot(previousRoot);
-        fs::remove_all(root);
     }
     std::string Path(const std::string& name) const { return (root / name).string(); }
 
@@ -64,7 +61,8 @@ protected:
         return atlas->AtlasMaterials[0]->MainTexture();
     }
 
-    fs::path root;
+    TempFolder folder{"atlas"};
+    const fs::path& root = folder.Path();
     std::string previousRoot;
 };
 

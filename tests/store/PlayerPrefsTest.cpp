@@ -7,7 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
-#include "store/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
         return store;
     }
 
-    TempFolder mFolder;
+    TempFolder mFolder{"store"};
 };
 
 TEST_F(PlayerPrefsTest, ActsOnTheStoreTheEngineOpened) {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/store/SettingsStore.h"
-#include "store/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ constexpr int kExitNeverKilled = 12;
 }
 
 TEST(SettingsStoreKillTest, EveryKeyKeepsAWholeValueWhenTheWriterIsKilled) {
-    TempFolder folder;
+    TempFolder folder("store");
     const std::string file = folder.File(SettingsStore::kFileName);
     std::vector<int64_t> held(kKeys);
     {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "store/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(mStore) << error;
     }
 
-    TempFolder mFolder;
+    TempFolder mFolder{"store"};
     std::string mFile = mFolder.File(SettingsStore::kFileName);
     std::unique_ptr<SettingsStore> mStore;
 };

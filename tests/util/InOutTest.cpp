@@ -1,14 +1,13 @@
 // Files by pattern below a folder, the folders of a list of files, and slash conversion.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
 #include "util/InOut.h"
 
 namespace fs = std::filesystem;
@@ -21,8 +20,6 @@ namespace {
 class InOutFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/roulette-inout-XXXXXX";
-        mRoot = mkdtemp(pattern);
         for (const char* file : {"a.png", "b.txt", "Atlas/c.png", "Atlas/Deep/d.png", "Atlas/Deep/e.PNG",
                                  "Sounds/f.png", "Sounds/g.wav"}) {
             fs::create_directories(fs::path(mRoot / file).parent_path());
@@ -30,7 +27,6 @@ protected:
         }
         fs::create_directory(mRoot / "Empty");
     }
-    void TearDown() override { fs::remove_all(mRoot); }
 
     std::string P(const std::string& relative) const { return (mRoot / relative).string(); }
     static Paths Sorted(Paths p) {
@@ -42,7 +38,8 @@ protected:
         return std::find(list.begin(), list.end(), path) - list.begin();
     }
 
-    fs::path mRoot;
+    TempFolder mFolder{"inout"};
+    const fs::path& mRoot = mFolder.Path();
 };
 
 TEST_F(InOutFilesTest, SubFoldersComeBeforeTheFolderItself) {

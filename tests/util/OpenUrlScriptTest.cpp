@@ -2,8 +2,6 @@
 // other apps that do not fit read as none.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempFolder.h"
 #include "util/OpenUrlScript.h"
 
 namespace {
@@ -170,21 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
 class FakeOpener {
 public:
     FakeOpener() {
-        char pattern[] = "/tmp/roulette-util-XXXXXX";
-        mFolder = mkdtemp(pattern);
         const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" >> '" + Record() + "'\n";
-        const std::string opener = mFolder + "/xdg-open";
+        const std::string opener = mFolder.File("xdg-open");
         std::ofstream(opener) << script;
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
         const char* path = std::getenv("PATH");
         mPath = path ? path : "";
-        setenv("PATH", (mFolder + ":" + mPath).c_str(), 1);
+        setenv("PATH", (mFolder.Path().string() + ":" + mPath).c_str(), 1);
     }
-    ~FakeOpener() {
-        setenv("PATH", mPath.c_str(), 1);
-        std::filesystem::remove_all(mFolder);
-    }
-    std::string Record() const { return mFolder + "/calls"; }
+    ~FakeOpener() { setenv("PATH", mPath.c_str(), 1); }
+    std::string Record() const { return mFolder.File("calls"); }
     // Each call: the number of arguments, then the arguments, one a line.
     std::vector<std::string> Calls() const {
         std::ifstream in(Record());
@@ -195,7 +189,7 @@ public:
     }
 
 private:
-    std::string mFolder;
+    TempFolder mFolder{"opener"};
     std::string mPath;
 };
 
