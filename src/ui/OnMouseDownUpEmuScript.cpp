@@ -25,18 +25,21 @@ REGISTER_COMPONENT(OnMouseDownUpEmuScript, Component, [](FieldTable<OnMouseDownU
     f.Field("DontDestroyOnLoadLevelFlag", &OnMouseDownUpEmuScript::DontDestroyOnLoadLevelFlag);
 });
 
-int32_t OnMouseDownUpEmuScript::RaycastLayerMask() { return msSingleton ? msSingleton->mLayerMask : 0; }
+int32_t OnMouseDownUpEmuScript::RaycastLayerMask() {
+    return msSingleton ? msSingleton->mLayerMask : 0;
+}
 void OnMouseDownUpEmuScript::RaycastLayerMask(int32_t mask) {
     if (msSingleton) msSingleton->mLayerMask = mask;
 }
-bool OnMouseDownUpEmuScript::Active() { return msSingleton && msSingleton->Enabled(); }
+bool OnMouseDownUpEmuScript::Active() {
+    return msSingleton && msSingleton->Enabled();
+}
 void OnMouseDownUpEmuScript::Active(bool active) {
     if (msSingleton) msSingleton->Enabled(active);
 }
 
 void OnMouseDownUpEmuScript::Awake() {
     if (!msSingleton) msSingleton = Ref<OnMouseDownUpEmuScript>(this);
-    if (!CameraObj) CameraObj = Ref<Camera>(Camera::Main());
     if (DontDestroyOnLoadLevelFlag && !GetNode().Parent()) DontDestroyOnLoad(&GetNode());
     // Clear the bits: a repeated or unknown name must not eat into other layers' bits.
     static std::unordered_set<std::string> reported;
@@ -44,7 +47,8 @@ void OnMouseDownUpEmuScript::Awake() {
         const int layer = Layers::NameToLayer(name);
         if (layer < 0) {
             if (reported.insert(name).second)
-                Log::Warning("OnMouseDownUpEmuScript on " + GetNode().Path() + ": no layer is named '" + name + "'");
+                Log::Warning("OnMouseDownUpEmuScript on " + GetNode().Path() + ": no layer is named '" +
+                             name + "'");
             continue;
         }
         mLayerMask &= ~static_cast<int32_t>(1u << (layer & 31));
@@ -76,6 +80,9 @@ Node* OnMouseDownUpEmuScript::HitAt(const Camera& camera, const glm::vec2& scree
 
 void OnMouseDownUpEmuScript::LateUpdate() {
     if (!EnabledFlag) return;
+    // Taken here, not in Awake: a camera that the scene lists after the emulator has not
+    // joined the camera list by then, and a camera listed before it need not be the main one.
+    if (!CameraObj) CameraObj = Ref<Camera>(Camera::Main());
     const float now = static_cast<float>(Time::RealtimeSinceStartup());
     const Camera* camera = CameraObj.Get();
     if (!camera || !camera->GetNode().ActiveInHierarchy() || !camera->Enabled() ||

@@ -16,7 +16,8 @@ class OnMouseDownUpEmuScript : public Component {
 public:
     // The emulator works only while this is set.
     bool EnabledFlag = true;
-    // The camera of the first ray; none: the main camera.
+    // The camera of the first ray; none: the main camera, taken at the first frame that finds
+    // one (and again should that camera go).
     Ref<Camera> CameraObj;
     // The camera of the second ray, through the texture coordinate of the first hit.
     Ref<Camera> CameraObj2;

@@ -117,6 +117,50 @@ TEST_F(PointerTest, TwoFingersAreTrackedApart) {
     EXPECT_EQ(emu->HitGameObjects.begin()->first, 1);
 }
 
+// The emulator finds the main camera wherever the scene lists it: after the emulator, or
+// after another camera that joined first.
+TEST(PointerSceneTest, EmulatorFindsTheMainCameraWhateverTheOrderOfTheNodes) {
+    const char* kEmulator = R"({"name": "Emu", "components": [{"type": "OnMouseDownUpEmuScript"}]})";
+    const char* kButton = R"({"name": "Button", "position": [-200, 0, 0],
+                              "components": [{"type": "BoxCollider", "Size": [100, 100, 10]}]})";
+    const char* kMain = R"({"name": "Camera", "position": [0, 0, -100], "components": [
+        {"type": "Camera", "MainFlag": true, "Orthographic": true, "OrthographicSize": 400}]})";
+    // Looks at an empty part of the world.
+    const char* kSide = R"({"name": "Side", "position": [5000, 0, -100], "components": [
+        {"type": "Camera", "Orthographic": true, "OrthographicSize": 400, "Depth": -1}]})";
+    struct Case {
+        const char* what;
+        std::vector<const char*> nodes;
+    };
+    const Case cases[] = {
+        {"camera after the emulator", {kEmulator, kButton, kMain}},
+        {"another camera before, the main one after", {kSide, kEmulator, kButton, kMain}},
+        {"camera before the emulator", {kMain, kEmulator, kButton}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application::ScreenSize(1280, 800);
+        Engine engine;
+        auto in = std::make_unique<InputService>();
+        InputService* input = in.get();
+        engine.AddService(std::move(in));
+        engine.AddService(std::make_unique<PhysicsWorld>());
+        std::string scene = R"({"nodes": [)";
+        for (size_t i = 0; i < c.nodes.size(); ++i)
+            scene += (i ? "," : "") + std::string(c.nodes[i]);
+        engine.LoadSceneFromText("emulated", scene + "]}");
+        std::vector<std::string> log;
+        engine.ActiveScene().Find("Button")->AddComponent<Pointed>()->log = &log;
+        for (int i = 0; i < 30; ++i)
+            engine.RunFrame();  // past the start-up's half second
+        input->Script(31, InputEvent(Kind::FINGER_DOWN, {440, 400}, 1));
+        input->Script(32, InputEvent(Kind::FINGER_UP, {440, 400}, 1));
+        for (int i = 0; i < 2; ++i)
+            engine.RunFrame();
+        EXPECT_EQ(log, (std::vector<std::string>{"Button down@31", "Button up@32"}));
+    }
+}
+
 TEST_F(PointerTest, TouchesRightAfterAReturnFromTheBackgroundAreIgnored) {
     Emulator();
     Frames(60);
@@ -159,6 +203,55 @@ TEST_F(PointerTest, MouseGetsTheEngineEventsOnColliders) {
     Frames(5);
     EXPECT_EQ(log, (std::vector<std::string>{"Left enter@2", "Left down@3", "Left exit@4", "Right enter@4",
                                              "Left up@5"}));
+}
+
+// The mouse tries the camera drawn last first, and goes on to the next where that one's ray
+// meets nothing. A camera that joins, leaves, changes depth or is switched off changes the
+// order from the next frame on.
+TEST_F(PointerTest, MouseTriesTheCamerasInDrawingOrder) {
+    // An overlay button over Left that only a second camera sees.
+    constexpr int kOverlay = 8;
+    camera->CullingMask(~(1 << kOverlay));
+    Node* overlay = scene.CreateNode("Overlay");
+    overlay->Layer(kOverlay);
+    overlay->LocalPosition({-200, 0, -20});
+    overlay->AddComponent<BoxCollider>()->Size({100, 100, 10});
+    Camera* hud = nullptr;
+    auto addHud = [&](float depth) {
+        Node* n = scene.CreateNode("Hud");
+        n->LocalPosition({0, 0, -100});
+        hud = n->AddComponent<Camera>();
+        hud->Orthographic(true);
+        hud->OrthographicSize(400);
+        hud->CullingMask(1 << kOverlay);
+        hud->Depth(depth);
+    };
+    auto* pointer = engine.GetService<PointerEvents>();
+    auto under = [&](float x) {
+        input->Feed(InputEvent(Kind::POINTER_MOVE, At(x)));
+        engine.RunFrame();
+        return pointer->Hovered() ? pointer->Hovered()->Name() : std::string("nothing");
+    };
+
+    EXPECT_EQ(under(-200), "Left");
+    addHud(1);
+    EXPECT_EQ(under(-200), "Overlay");
+    EXPECT_EQ(under(200), "Right");  // the overlay camera sees nothing there
+    EXPECT_EQ(under(0), "nothing");
+    hud->Depth(-1);
+    EXPECT_EQ(under(-200), "Left");
+    hud->Depth(0);
+    EXPECT_EQ(under(-200), "Overlay");  // of equal depths the later camera draws over
+    hud->Enabled(false);
+    EXPECT_EQ(under(-200), "Left");
+    hud->Enabled(true);
+    EXPECT_EQ(under(-200), "Overlay");
+    DestroyImmediate(&hud->GetNode());
+    EXPECT_EQ(under(-200), "Left");
+    addHud(-5);
+    EXPECT_EQ(under(-200), "Left");
+    camera->Depth(-10);  // the main camera goes under the new one
+    EXPECT_EQ(under(-200), "Overlay");
 }
 
 }  // namespace

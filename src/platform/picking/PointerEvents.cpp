@@ -1,6 +1,5 @@
 #include "platform/picking/PointerEvents.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,14 +12,13 @@
 
 namespace {
 // The nearest collider under a screen point, through the cameras that draw to the screen, the
-// one drawn last (highest depth) first.
+// one drawn last (highest depth; of equal depths the later one) first. The cameras' own kept
+// order serves, so the frame builds no list.
 Node* NodeUnder(const glm::vec3& screen) {
-    std::vector<Camera*> cameras;
-    for (const Ref<Camera>& c : Camera::AllCameras())
-        if (c && c->IsActiveAndEnabled() && !c->TargetTexture()) cameras.push_back(c.Get());
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](Camera* a, Camera* b) { return a->Depth() > b->Depth(); });
-    for (Camera* camera : cameras) {
+    const std::vector<Ref<Camera>>& cameras = Camera::AllCamerasByDepth();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+        const Camera* camera = it->Get();
+        if (!camera || !camera->IsActiveAndEnabled() || camera->TargetTexture()) continue;
         const Rect r = camera->PixelRect();
         if (screen.x < r.x || screen.y < r.y || screen.x >= r.x + r.width || screen.y >= r.y + r.height)
             continue;

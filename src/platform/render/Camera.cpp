@@ -45,6 +45,12 @@ std::vector<Ref<Camera>>& Cameras() {
     static std::vector<Ref<Camera>> list;
     return list;
 }
+// The same cameras in drawing order, as last sorted.
+std::vector<Ref<Camera>>& CamerasByDepth() {
+    static std::vector<Ref<Camera>> list;
+    return list;
+}
+uint64_t gJoins = 0;
 }  // namespace
 
 Camera::Camera() = default;
@@ -59,20 +65,33 @@ void Camera::Awake() {
 void Camera::Join() {
     if (mJoined) return;
     Cameras().emplace_back(this);
+    CamerasByDepth().emplace_back(this);
+    mJoinOrder = ++gJoins;
     mJoined = true;
 }
 
 void Camera::Leave() {
     if (!mJoined) return;
-    auto& list = Cameras();
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [this](const Ref<Camera>& c) { return !c || c == this; }),
-        list.end());
+    for (auto* list : {&Cameras(), &CamerasByDepth()})
+        std::erase_if(*list, [this](const Ref<Camera>& c) { return !c || c == this; });
     mJoined = false;
 }
 
 const std::vector<Ref<Camera>>& Camera::AllCameras() {
     return Cameras();
+}
+
+const std::vector<Ref<Camera>>& Camera::AllCamerasByDepth() {
+    auto& list = CamerasByDepth();
+    // A camera leaves the lists in its destructor, so every handle here is live. The depth
+    // may have been set through its setter or by a scene field; checking the order each time
+    // catches both and costs a glance at a few cameras.
+    auto before = [](const Ref<Camera>& a, const Ref<Camera>& b) {
+        const Camera &x = *a.Get(), &y = *b.Get();
+        return x.mDepth < y.mDepth || (x.mDepth == y.mDepth && x.mJoinOrder < y.mJoinOrder);
+    };
+    if (!std::is_sorted(list.begin(), list.end(), before)) std::sort(list.begin(), list.end(), before);
+    return list;
 }
 
 Camera* Camera::Main() {

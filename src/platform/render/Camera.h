@@ -36,6 +36,10 @@ public:
     static Camera* Main();
     // Every camera of the live scenes, enabled or not, in creation order.
     static const std::vector<Ref<Camera>>& AllCameras();
+    // The same cameras in drawing order: increasing depth, and among equal depths the order of
+    // AllCameras. The list is kept, and sorted again in place only when a camera joined or a
+    // depth changed, so a frame may walk it without building one of its own.
+    static const std::vector<Ref<Camera>>& AllCamerasByDepth();
 
     bool MainFlag() const { return mMainFlag; }
     void MainFlag(bool main) { mMainFlag = main; }
@@ -117,4 +121,5 @@ private:
     std::shared_ptr<RenderTexture> mTargetTexture;
     bool mRenderRequested = false;
     bool mJoined = false;
+    uint64_t mJoinOrder = 0;  // breaks ties of depth in AllCamerasByDepth
 };
