@@ -12,11 +12,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
 #include "wheel/SpinObserverScript.h"
+#include "wheel/SpinReader.h"
 #include "wheel/WheelCollidersScript.h"
 #include "wheel/WheelScript.h"
 
@@ -38,24 +38,18 @@ protected:
     }
     ~WheelSceneTest() override { Application::FixedSeed(mPreviousSeed); }
 
-    // The controller's reading: until the wheel has stopped, or the number has held for 2 s.
+    // One spin, its number taken as the round controller takes it.
     int32_t Spin() {
         wheel->Init();
         ball->Init();
         observer->Begin();
-        int32_t number = -1;
-        double since = Time::RealtimeSinceStartup();
-        const double launch = Time::GameTime();
-        while (!wheel->IsFinished() && Time::GameTime() - launch < 120.0) {
-            if (ball->NewNumber() != number) {
-                number = ball->NewNumber();
-                since = Time::RealtimeSinceStartup();
-            } else if (number >= 0 && Time::RealtimeSinceStartup() - since > 2.0) {
-                break;
-            }
-            engine.RunFrame();
+        SpinReader reader;
+        reader.Begin();
+        while (!reader.Ended()) {
+            reader.Look(*wheel, *ball);
+            if (!reader.Ended()) engine.RunFrame();
         }
-        return ball->NewNumber();
+        return reader.Number();
     }
 
     // The pocket under the ball, from where it lies on the wheel.
