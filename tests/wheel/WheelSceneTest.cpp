@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "WheelTestSupport.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -95,6 +97,28 @@ TEST_F(WheelSceneTest, ALaunchedBallComesToRestInAPocketAndReportsItsNumber) {
     const glm::vec3 relative =
         body->Velocity() - wheel->GetComponent<Rigidbody>()->GetPointVelocity(body->Position());
     EXPECT_LT(glm::length(relative), SpinObserverScript::REST_SPEED);
+}
+
+// The scene as it loads: the ball settles on the track under gravity before any launch. That
+// first contact must not sound; the first launch's run on the track does.
+TEST(WheelSceneSoundTest, NothingSoundsBeforeTheFirstLaunch) {
+    wheeltest::WheelTest t;
+    t.LoadWheelScene();
+    SoundsScript* sounds = t.MakeSounds();
+    t.Seconds(3.0);
+    // The manager makes a sound's source when the sound first plays: none was ever started.
+    EXPECT_EQ(sounds->GetNode().GetComponent<AudioSource>(), nullptr);
+    EXPECT_FALSE(SoundsScript::IsPlaying());
+
+    t.wheel->GetComponent<WheelScript>()->Init();
+    t.ballScript->Init();
+    bool running = false;
+    for (int frame = 0; frame < 120 && !running; ++frame) {
+        t.Frames(1);
+        for (const char* run : {"Lauf1", "Lauf2", "Lauf3", "Lauf4"})
+            running = running || SoundsScript::IsPlaying(run);
+    }
+    EXPECT_TRUE(running);
 }
 
 }  // namespace

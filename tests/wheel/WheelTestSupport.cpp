@@ -38,6 +38,14 @@ void WheelTest::Frames(int frames) {
         engine.RunFrame();
 }
 
+void WheelTest::LoadWheelScene() {
+    scene = &engine.LoadSceneNow("wheel");
+    wheel = engine.Find("Wheel");
+    ball = engine.Find("Ball");
+    ballScript = ball->GetComponent<BallScript>();
+    ballCollider = ball->GetComponent<SphereCollider>();
+}
+
 Node* WheelTest::MakeWheel() {
     wheel = scene->CreateNode("Wheel");
     wheel->Layer(8);
