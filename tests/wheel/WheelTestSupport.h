@@ -27,6 +27,20 @@
 
 namespace wheeltest {
 
+// The debug log switched on for as long as it lives, in every build type: a release build
+// has it off by design, and a test that reads the debug lines switches it on itself.
+class DebugLogOn {
+public:
+    DebugLogOn();
+    ~DebugLogOn();
+    DebugLogOn(const DebugLogOn&) = delete;
+    DebugLogOn& operator=(const DebugLogOn&) = delete;
+
+private:
+    bool mDevelopment;
+    bool mEnabled;
+};
+
 class WheelTest {
 public:
     WheelTest();
