@@ -1,8 +1,8 @@
 // The cost of the wheel scene (assets/scenes/wheel.json) on one core, headless, with the physics
 // alone, as the spin runs use it.
-//   BM_WheelSpin    one whole spin an iteration: the launch, then frames until the number has
-//                   held 2 s (the round controller's reading). sim_s_per_s: simulated seconds
-//                   per wall second.
+//   BM_WheelSpin    one whole spin an iteration: the launch, then frames until the number is
+//                   taken (SpinReader, the round controller's reading: 4 s after it has held
+//                   2 s). sim_s_per_s: simulated seconds per wall second.
 //   BM_WheelFrame   one frame (one fixed step of 1/60 s) an iteration, spins following each
 //                   other; its time is the cost of a fixed step averaged over whole spins.
 // Arguments: internal steps per fixed step, and continuous collision detection for the ball
@@ -26,6 +26,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
+#include "wheel/SpinReader.h"
 #include "wheel/WheelScript.h"
 
 namespace {
@@ -51,20 +52,15 @@ public:
     void Launch() {
         wheel->Init();
         ball->Init();
-        mNumber = -1;
-        mSince = Time::GameTime();
+        mReader.Begin();
         mLaunch = Time::GameTime();
     }
 
-    // One frame; answers whether the spin has ended (the number held 2 s, or the wheel stopped).
+    // One frame; answers whether the spin has ended (its number taken, or the spin given up).
     bool Frame() {
         engine.RunFrame();
-        if (ball->NewNumber() != mNumber) {
-            mNumber = ball->NewNumber();
-            mSince = Time::GameTime();
-        }
-        return wheel->IsFinished() || (mNumber >= 0 && Time::GameTime() - mSince > 2.0) ||
-               Time::GameTime() - mLaunch > 120.0;
+        mReader.Look(*wheel, *ball);
+        return mReader.Ended();
     }
 
     double SpinSeconds() const { return Time::GameTime() - mLaunch; }
@@ -75,8 +71,7 @@ public:
     BallScript* ball = nullptr;
 
 private:
-    int32_t mNumber = -1;
-    double mSince = 0.0;
+    SpinReader mReader;
     double mLaunch = 0.0;
 };
 

@@ -1,10 +1,10 @@
 // wheel_trace: one spin of the wheel scene, told step by step, for tuning the scene data.
 //   wheel_trace [SEED [SPIN [EVERY_N_FRAMES [ASSET_ROOT]]]]
-// Runs spins 1 .. SPIN - 1 of the seed's run quietly (each until the number has held 6 s), then
-// tells spin SPIN; with a negative SPIN it runs -SPIN spins and writes one line of figures each
-// (the rest, the drop, the pockets taken, the seconds the ball lay still in no pocket). The told
-// spin shows every N frames game time, the ball's radius and height above z = 0, its speed, its
-// speed against the wheel, the wheel's angular speed and the ball's number; and every collision
+// Runs spins 1 .. SPIN - 1 of the seed's run quietly (each until its number is taken, as the
+// round controller takes it: SpinReader), then tells spin SPIN; with a negative SPIN it runs -SPIN spins and
+// writes one line of figures each (the rest, the drop, the pockets taken, the seconds the ball lay still in
+// no pocket). The told spin shows every N frames game time, the ball's radius and height above z = 0, its
+// speed, its speed against the wheel, the wheel's angular speed and the ball's number; and every collision
 // the ball begins, with the collider's name.
 #include <cmath>
 #include <cstdio>
@@ -24,6 +24,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
 #include "wheel/SpinObserverScript.h"
+#include "wheel/SpinReader.h"
 #include "wheel/WheelScript.h"
 
 namespace {
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     observer->Wheel = wheelBody;
     observer->MaxRadius = observer->MaxZ = 1e9f;
     engine.RunFrame();
+    SpinReader reader;
     int pockets = 0;
     for (int k = 1; k <= spin; ++k) {
         const bool told = k == spin && !summaries;
@@ -82,18 +84,17 @@ int main(int argc, char** argv) {
         const double launch = Time::GameTime();
         printer->told = told;
         printer->launch = launch;
+        reader.Begin();
         int32_t number = -1;
-        double last = launch;
         pockets = 0;
         double stillOffPocket = 0.0;
-        for (int frame = 0; Time::GameTime() - launch < 90.0; ++frame) {
+        for (int frame = 0; !reader.Ended(); ++frame) {
             engine.RunFrame();
             const glm::vec3 p = ballBody->Position();
             const glm::vec3 v = ballBody->Velocity();
             const glm::vec3 rel = v - wheelBody->GetPointVelocity(p);
             if (ball->NewNumber() != number) {
                 number = ball->NewNumber();
-                last = Time::GameTime();
                 if (number >= 0) ++pockets;
             }
             if (observer->Dropped() && number < 0 && glm::length(rel) < SpinObserverScript::REST_SPEED)
@@ -103,16 +104,15 @@ int main(int argc, char** argv) {
                             Time::GameTime() - launch, std::hypot(p.x, p.y), -p.z, glm::length(v),
                             glm::length(rel), glm::length(wheelBody->AngularVelocity()), number,
                             observer->TrackRevolutions());
-            if (number >= 0 && Time::GameTime() - last > 6.0) break;
-            if (wheel->IsFinished()) break;
+            reader.Look(*wheel, *ball);
         }
         if (summaries)
             std::printf("spin %d number %d rest %.2f drop %.2f turns %.2f pockets %d still_off_pocket %.2f\n",
-                        k, ball->NewNumber(), observer->LastMovingSeconds(), observer->DropSeconds(),
+                        k, reader.Number(), observer->LastMovingSeconds(), observer->DropSeconds(),
                         observer->TrackRevolutions(), pockets, stillOffPocket);
     }
     std::printf("number %d, resting after %.2f s, %.2f turns before the drop at %.2f s, %d pockets taken\n",
-                ball->NewNumber(), observer->LastMovingSeconds(), observer->TrackRevolutions(),
+                reader.Number(), observer->LastMovingSeconds(), observer->TrackRevolutions(),
                 observer->DropSeconds(), pockets);
     return 0;
 }

@@ -10,23 +10,17 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneError.h"
-#include "platform/core/Time.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
 #include "wheel/SpinObserverScript.h"
+#include "wheel/SpinReader.h"
 #include "wheel/SpinStatistics.h"
 #include "wheel/WheelScript.h"
 
 namespace {
 
-// The round controller's reading: a number that has held this long (real seconds) is taken,
-// after a further wait.
-constexpr double kHoldSeconds = 2.0;
-constexpr double kTakeDelaySeconds = 4.0;
-// A launch that has not ended after this long (game seconds) is given up as a re-spin.
-constexpr double kGiveUpSeconds = 300.0;
 // How far outside the bowl's mesh the ball's centre may be before it counts as lost.
 constexpr float kLostMargin = 2.0f;
 
@@ -56,12 +50,6 @@ void BowlBounds(const Scene& scene, SpinObserverScript& observer) {
     observer.MaxZ = found ? bottom + kLostMargin : 1e9f;
 }
 
-void RunFor(Engine& engine, double seconds) {
-    const double end = Time::RealtimeSinceStartup() + seconds;
-    while (Time::RealtimeSinceStartup() < end - 1e-9)
-        engine.RunFrame();
-}
-
 }  // namespace
 
 int SpinRunner::Run(int64_t spins, const std::string& sceneName) {
@@ -88,6 +76,7 @@ int SpinRunner::Run(int64_t spins, const std::string& sceneName) {
     // The first frame starts every component before the first launch, as the game's own does.
     engine.RunFrame();
 
+    SpinReader reader;
     SpinStatistics statistics;
     int64_t totalRespins = 0;
     double totalGameSeconds = 0.0;
@@ -97,27 +86,22 @@ int SpinRunner::Run(int64_t spins, const std::string& sceneName) {
             wheel->Init();
             ball->Init();
             observer->Begin();
-            const double launch = Time::GameTime();
-            int32_t number = -1;
-            double lastTime = Time::RealtimeSinceStartup();
+            reader.Begin();
             bool lost = false;
-            while (!wheel->IsFinished()) {
-                const int32_t now = ball->NewNumber();
-                if (now != number) {
-                    number = now;
-                    lastTime = Time::RealtimeSinceStartup();
-                } else if (number >= 0 && Time::RealtimeSinceStartup() - lastTime > kHoldSeconds) {
-                    RunFor(engine, kTakeDelaySeconds);
-                    break;
-                }
-                if (observer->LeftBowl() || Time::GameTime() - launch > kGiveUpSeconds) {
+            // A held number is read again after its wait whatever the ball does meanwhile; only
+            // while the reader still watches does a ball out of the bowl end the spin at once.
+            for (;;) {
+                const SpinReader::State state = reader.Look(*wheel, *ball);
+                if (state == SpinReader::State::TAKEN) break;
+                if (state == SpinReader::State::GIVEN_UP ||
+                    (state == SpinReader::State::READING && observer->LeftBowl())) {
                     lost = true;
                     break;
                 }
                 engine.RunFrame();
             }
             lost = lost || observer->LeftBowl();
-            const int32_t taken = ball->NewNumber();
+            const int32_t taken = reader.Number();
             if (lost)
                 std::fprintf(stderr, "roulette: spin %lld: the ball %s; launching again\n",
                              static_cast<long long>(spin),

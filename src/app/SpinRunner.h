@@ -1,8 +1,9 @@
 #pragma once
 // Headless spin runs (roulette --headless --spins N [--seed S]): the wheel scene alone, with the
-// physics and nothing else, and N spins read as the round controller reads them: the number is
-// taken when the wheel has stopped, or when it has held for 2 s (and then 4 s later); a ball in
-// no pocket then is a re-spin. One JSON line a spin on `out`, and a summary line at the end:
+// physics and nothing else, and N spins read as the round controller reads them (SpinReader: the
+// number is taken when the wheel has stopped, or 4 s after it has held for 2 s); a ball in no
+// pocket then, a ball out of the bowl and a spin given up are re-spins. One JSON line a spin on
+// `out`, and a summary line at the end:
 //   {"spin":1,"number":17,"game_seconds":21.4,"ball_revolutions":9.5,"respins":0}
 //   {"spins":N,"chi_square":...,"p_value":...,"respins":...,"mean_game_seconds":...,"wall_seconds":...}
 // game_seconds runs from the launch to the ball's coming to rest in its pocket; ball_revolutions

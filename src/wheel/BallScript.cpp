@@ -87,6 +87,7 @@ void BallScript::Awake() {
 }
 
 void BallScript::Init() {
+    mLaunchedFlag = true;
     mNewNumber = -1;
     mMemNewNumber = -1;
     if (Rigidbody* body = mRigidbody.Get()) {
@@ -120,6 +121,7 @@ float BallScript::Speed2() const {
 // ---- pocket sound -------------------------------------------------------------------------
 
 void BallScript::OnTriggerEnter(Collider& other) {
+    if (!mLaunchedFlag) return;
     if (SoundsScript::IsPlaying(mFachSnd) || mLastTrigger == &other) return;
     mFachSnd = PocketSound(Speed2());
     SoundsScript::Play(mFachSnd);
@@ -132,25 +134,31 @@ void BallScript::OnCollisionEnter(const Collision& collision) {
     const float v2 = Speed2();
     Collider& hit = collision.OtherCollider();
 
-    if (NameBegins(&hit, "diamond")) {
-        const std::string_view bumper = BumperSound(v2);
-        if (!SoundsScript::IsPlaying(bumper)) SoundsScript::Play(bumper);
-    }
-
-    if (NameBegins(&hit, "tank")) {
-        if (mLaufSnd.empty()) {
-            mLaufSnd = RunSound(v2);
-            DebugScript::Log("BallVel:", v2);
-        }
-        SoundsScript::Play(mLaufSnd);
-    }
+    // The ball settling on the track as the scene loads is no spin: it follows its pocket
+    // contacts, but nothing sounds before the first launch.
+    if (mLaunchedFlag) StrikeSound(hit, v2);
 
     for (const ContactPoint& p : collision.Contacts()) {
         if (const auto number = PocketOf(p)) {
             TakePocket(*number);
             return;
         }
-        if (collision.ContactCount() == 1) SingleContact(collision, p.thisCollider, p.otherCollider, v2);
+        if (mLaunchedFlag && collision.ContactCount() == 1)
+            SingleContact(collision, p.thisCollider, p.otherCollider, v2);
+    }
+}
+
+void BallScript::StrikeSound(const Collider& hit, float speed2) {
+    if (NameBegins(&hit, "diamond")) {
+        const std::string_view bumper = BumperSound(speed2);
+        if (!SoundsScript::IsPlaying(bumper)) SoundsScript::Play(bumper);
+    }
+    if (NameBegins(&hit, "tank")) {
+        if (mLaufSnd.empty()) {
+            mLaufSnd = RunSound(speed2);
+            DebugScript::Log("BallVel:", speed2);
+        }
+        SoundsScript::Play(mLaufSnd);
     }
 }
 

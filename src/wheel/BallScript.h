@@ -2,7 +2,8 @@
 // The ball. Init puts it back to its start pose and launches it with a random speed; from then
 // on only the physics moves it. It follows its contacts: the number of the pocket floor it struck
 // last is NewNumber() (-1 for none, and again half a second after it has left that floor without
-// striking another), and it plays the sounds of the running, bouncing and falling ball.
+// striking another), and it plays the sounds of the running, bouncing and falling ball, from
+// its first launch on (settling on the track as the scene loads makes no sound).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +46,8 @@ private:
     void RestartDeleteNumber();
     void StopDeleteNumber();
     void TakePocket(int32_t number);
+    // The sound of striking a diamond, or of running on the track.
+    void StrikeSound(const Collider& hit, float speed2);
     // A contact with no pocket floor in it: a fret's edge sound or the dome's.
     void SingleContact(const Collision& collision, Collider* own, Collider* other, float speed2);
     float Speed2() const;
@@ -56,6 +59,7 @@ private:
     float mMaxVel = 0.0f;           // a speed limit the ball never got; nothing reads it
     std::string mFachSnd;           // the pocket sound played last
     std::string mLaufSnd;           // the run sound of this spin, chosen at the first track contact
+    bool mLaunchedFlag = false;     // Init has launched the ball; until then it makes no sound
     bool mDomHitFlag = false;       // the dome sound has played since the ball took a new pocket
     Ref<Collider> mLastLRCollider;  // the fret that played the last edge sound
     Ref<Collider> mLastTrigger;     // the entry zone that played the last pocket sound

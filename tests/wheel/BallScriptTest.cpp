@@ -227,6 +227,7 @@ TEST_F(BallScriptTest, TheDomeSoundsOnceAPocketWhenStruckFromAbove) {
 }
 
 TEST_F(BallScriptTest, TheDebugLogTellsTheLaunchSpeedAndTheSpeedAtTheFirstTrackContact) {
+    const wheeltest::DebugLogOn debugLog;
     log.Clear();
     ballScript->Init();
     EXPECT_TRUE(log.Contains("BallForce: -", LogLevel::INFO));

@@ -7,16 +7,18 @@
 #include <memory>
 #include <optional>
 
+#include "WheelTestSupport.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "wheel/BallScript.h"
 #include "wheel/SpinObserverScript.h"
+#include "wheel/SpinReader.h"
 #include "wheel/WheelCollidersScript.h"
 #include "wheel/WheelScript.h"
 
@@ -38,24 +40,18 @@ protected:
     }
     ~WheelSceneTest() override { Application::FixedSeed(mPreviousSeed); }
 
-    // The controller's reading: until the wheel has stopped, or the number has held for 2 s.
+    // One spin, its number taken as the round controller takes it.
     int32_t Spin() {
         wheel->Init();
         ball->Init();
         observer->Begin();
-        int32_t number = -1;
-        double since = Time::RealtimeSinceStartup();
-        const double launch = Time::GameTime();
-        while (!wheel->IsFinished() && Time::GameTime() - launch < 120.0) {
-            if (ball->NewNumber() != number) {
-                number = ball->NewNumber();
-                since = Time::RealtimeSinceStartup();
-            } else if (number >= 0 && Time::RealtimeSinceStartup() - since > 2.0) {
-                break;
-            }
-            engine.RunFrame();
+        SpinReader reader;
+        reader.Begin();
+        while (!reader.Ended()) {
+            reader.Look(*wheel, *ball);
+            if (!reader.Ended()) engine.RunFrame();
         }
-        return ball->NewNumber();
+        return reader.Number();
     }
 
     // The pocket under the ball, from where it lies on the wheel.
@@ -101,6 +97,28 @@ TEST_F(WheelSceneTest, ALaunchedBallComesToRestInAPocketAndReportsItsNumber) {
     const glm::vec3 relative =
         body->Velocity() - wheel->GetComponent<Rigidbody>()->GetPointVelocity(body->Position());
     EXPECT_LT(glm::length(relative), SpinObserverScript::REST_SPEED);
+}
+
+// The scene as it loads: the ball settles on the track under gravity before any launch. That
+// first contact must not sound; the first launch's run on the track does.
+TEST(WheelSceneSoundTest, NothingSoundsBeforeTheFirstLaunch) {
+    wheeltest::WheelTest t;
+    t.LoadWheelScene();
+    SoundsScript* sounds = t.MakeSounds();
+    t.Seconds(3.0);
+    // The manager makes a sound's source when the sound first plays: none was ever started.
+    EXPECT_EQ(sounds->GetNode().GetComponent<AudioSource>(), nullptr);
+    EXPECT_FALSE(SoundsScript::IsPlaying());
+
+    t.wheel->GetComponent<WheelScript>()->Init();
+    t.ballScript->Init();
+    bool running = false;
+    for (int frame = 0; frame < 120 && !running; ++frame) {
+        t.Frames(1);
+        for (const char* run : {"Lauf1", "Lauf2", "Lauf3", "Lauf4"})
+            running = running || SoundsScript::IsPlaying(run);
+    }
+    EXPECT_TRUE(running);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ TEST_F(WheelScriptTest, ALaunchTurnsTheWheelAt2Point5To3RadiansASecondAgainstThe
 }
 
 TEST_F(WheelScriptTest, TheDebugLogTellsTheStartAngleAndTheSpin) {
+    const wheeltest::DebugLogOn debugLog;
     log.Clear();
     script->Init();
     EXPECT_TRUE(log.Contains("WheelRot: ", LogLevel::INFO));

@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Application.h"
+#include "util/DebugScript.h"
 
 namespace wheeltest {
 
@@ -19,6 +21,17 @@ std::shared_ptr<AudioClip> Tone(const std::string& name, double seconds) {
 }
 
 }  // namespace
+
+DebugLogOn::DebugLogOn()
+    : mDevelopment(Application::IsDevelopmentBuild()), mEnabled(DebugScript::DebugEnabledFlag) {
+    Application::IsDevelopmentBuild(true);
+    DebugScript::DebugEnabledFlag = true;
+}
+
+DebugLogOn::~DebugLogOn() {
+    Application::IsDevelopmentBuild(mDevelopment);
+    DebugScript::DebugEnabledFlag = mEnabled;
+}
 
 WheelTest::WheelTest() {
     auto physics = std::make_unique<PhysicsWorld>();
@@ -36,6 +49,14 @@ WheelTest::~WheelTest() = default;
 void WheelTest::Frames(int frames) {
     for (int i = 0; i < frames; ++i)
         engine.RunFrame();
+}
+
+void WheelTest::LoadWheelScene() {
+    scene = &engine.LoadSceneNow("wheel");
+    wheel = engine.Find("Wheel");
+    ball = engine.Find("Ball");
+    ballScript = ball->GetComponent<BallScript>();
+    ballCollider = ball->GetComponent<SphereCollider>();
 }
 
 Node* WheelTest::MakeWheel() {

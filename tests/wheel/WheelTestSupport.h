@@ -27,6 +27,20 @@
 
 namespace wheeltest {
 
+// The debug log switched on for as long as it lives, in every build type: a release build
+// has it off by design, and a test that reads the debug lines switches it on itself.
+class DebugLogOn {
+public:
+    DebugLogOn();
+    ~DebugLogOn();
+    DebugLogOn(const DebugLogOn&) = delete;
+    DebugLogOn& operator=(const DebugLogOn&) = delete;
+
+private:
+    bool mDevelopment;
+    bool mEnabled;
+};
+
 class WheelTest {
 public:
     WheelTest();
@@ -35,6 +49,9 @@ public:
     void Frames(int frames);
     void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
+    // The wheel scene itself (assets/scenes/wheel.json) in place of the empty one: wheel, ball
+    // and bowl as the game has them, and the ball falling under gravity.
+    void LoadWheelScene();
     // A wheel body with its pockets (WheelCollidersScript) and WheelScript, as the scene has it.
     Node* MakeWheel();
     // A ball with BallScript, far from everything and without gravity, so only the contacts a
