@@ -19,7 +19,7 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
     RunningProgram game("--scene buttons --frames 300 --data-dir " + folder.File("data"));
     // The button fills the middle of the 1280 x 800 window. Clicks reach only a mapped window.
     const std::string at =
-        "xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
         "--window {} 640 400";
     ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
