@@ -62,11 +62,17 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
             }
         } else if (a == "--data-dir") {
             if (!value(dataDir)) return false;
+            // An empty name would quietly mean the default folder, not the one the player meant.
+            if (dataDir.empty()) {
+                *error = "option --data-dir: the folder name is empty";
+                return false;
+            }
         } else if (a == "--assets") {
             if (!value(assetRoot)) return false;
         } else if (a == "--scene") {
             if (!value(scene)) return false;
-            if (scene.empty() || scene.find('/') != std::string::npos || scene.find("..") != std::string::npos) {
+            if (scene.empty() || scene.find('/') != std::string::npos ||
+                scene.find("..") != std::string::npos) {
                 *error = "option --scene: '" + scene + "' is not a scene name";
                 return false;
             }

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     CommandLine options;
     std::string error;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), &error)) {
-        std::fprintf(stderr, "roulette: %s\n%s", error.c_str(), CommandLine::Usage());
+        std::fprintf(stderr, "roulette: %s\nroulette: try 'roulette --help' for the options\n",
+                     error.c_str());
         return kExitBadInput;
     }
     if (options.help) {
@@ -50,10 +51,16 @@ int main(int argc, char** argv) {
     // Spin runs build the wheel scene alone and never touch the saved game.
     if (options.spins >= 0) return SpinRunner(stdout).Run(options.spins);
 
+    SettingsStore::Failure failure = SettingsStore::Failure::FILE;
     auto store = SettingsStore::Open(
         (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(),
-        &error);
-    if (!store) return Fail(error, 1);
+        &error, &failure);
+    // A folder the player named that cannot hold the saved game is a wrong option.
+    if (!store)
+        return Fail(
+            error, failure == SettingsStore::Failure::FOLDER && !options.dataDir.empty() ? kExitBadInput : 1);
+    // A damaged saved game was kept aside and replaced; the game goes on.
+    if (store->Recovered()) std::fprintf(stderr, "roulette: %s\n", store->RecoveryNotice().c_str());
     PlayerPrefs::Use(store.get());
 
     Engine engine(EngineConfig{.headless = options.headless});

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-RunningProgram::RunningProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
+RunningProgram::RunningProgram(const std::string& arguments, const std::string& launcher) {
+    const std::string command = launcher + " " + ROULETTE_BINARY + " " + arguments + " 2>&1";
     mPipe = popen(command.c_str(), "r");
 }
 
@@ -28,8 +28,8 @@ ProgramResult RunningProgram::Finish() {
     return r;
 }
 
-ProgramResult RunProgram(const std::string& arguments) {
-    return RunningProgram(arguments).Finish();
+ProgramResult RunProgram(const std::string& arguments, const std::string& launcher) {
+    return RunningProgram(arguments, launcher).Finish();
 }
 
 int RunCommand(const std::string& command) {

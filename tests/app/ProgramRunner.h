@@ -7,15 +7,16 @@ struct ProgramResult {
     std::string output;  // standard output and standard error
 };
 
-// Runs the program with `arguments` to its end.
-ProgramResult RunProgram(const std::string& arguments);
+// Runs the program with `arguments` to its end. `launcher` goes before the program in the
+// shell command: a change of folder or environment ("cd /x && env HOME=/y").
+ProgramResult RunProgram(const std::string& arguments, const std::string& launcher = "");
 // Runs a shell command (xdotool, say) and answers its exit code.
 int RunCommand(const std::string& command);
 
 // The program started in the background; Finish waits for it and collects what it wrote.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& arguments);
+    explicit RunningProgram(const std::string& arguments, const std::string& launcher = "");
     ~RunningProgram();
     ProgramResult Finish();
 

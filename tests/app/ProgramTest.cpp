@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ProgramRunner.h"
 #include "support/TempFolder.h"
@@ -19,28 +25,144 @@ TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
     EXPECT_TRUE(std::filesystem::exists(data + "/settings.sqlite3"));
 }
 
+// The lines of a program's output.
+std::vector<std::string> Lines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
     struct Case {
         const char* arguments;
         const char* firstLine;
+        bool option;  // a wrong option: the line is followed by the hint to --help
     };
     const TempFolder folder("program");
     const std::string data = "--data-dir " + folder.File("data") + " ";
     const Case cases[] = {
-        {"--bogus", "roulette: unknown option '--bogus'"},
-        {"--frames", "roulette: option --frames needs a value"},
-        {"--frames ten", "roulette: option --frames: 'ten' is not a number of frames"},
-        {"--seed -4", "roulette: option --seed: '-4' is not a whole number"},
-        {"--scene ../x", "roulette: option --scene: '../x' is not a scene name"},
-        {"--headless --scene nowhere", "roulette: scene 'scenes/nowhere.json': no such scene under"},
+        {"--bogus", "roulette: unknown option '--bogus'", true},
+        {"--frames", "roulette: option --frames needs a value", true},
+        {"--frames ten", "roulette: option --frames: 'ten' is not a number of frames", true},
+        {"--seed -4", "roulette: option --seed: '-4' is not a whole number", true},
+        {"--scene ../x", "roulette: option --scene: '../x' is not a scene name", true},
+        {"--data-dir '' --headless --frames 1", "roulette: option --data-dir: the folder name is empty",
+         true},
+        {"--headless --scene nowhere", "roulette: scene 'scenes/nowhere.json': no such scene under", false},
         {"--headless --assets " ROULETTE_FIXTURES " --scene broken",
-         "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
+         "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'", false},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunProgram(data + c.arguments);
         EXPECT_EQ(r.code, 2) << c.arguments;
         EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
+        if (c.option) {
+            EXPECT_EQ(Lines(r.output),
+                      (std::vector<std::string>{Lines(r.output).front(),
+                                                "roulette: try 'roulette --help' for the options"}))
+                << c.arguments << ": one line and the hint, not the whole usage";
+        }
     }
+}
+
+// Root may write anywhere: the locked folder is tried as nobody then.
+std::string AsSomeone() {
+    return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+}
+
+TEST(ProgramTest, ADataFolderThatCannotHoldTheSavedGameIsAWrongOption) {
+    const TempFolder rootFolder("bad-data-dir");
+    const std::string root = rootFolder.Path().string();
+    const std::string file = root + "/a-file";
+    const std::string locked = root + "/locked";
+    std::ofstream(file) << "not a folder";
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(root, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
+                                           ~std::filesystem::perms::group_write);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                    std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                    std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    struct Case {
+        std::string folder;
+        std::string says;
+    };
+    const Case cases[] = {
+        {file, "'" + file + "' is not a folder"},
+        {file + "/deeper", "cannot create folder '" + file + "/deeper'"},
+        {locked, "cannot write in folder '" + locked + "'"},
+    };
+    for (const Case& c : cases) {
+        const ProgramResult r = RunProgram("--headless --frames 5 --data-dir " + c.folder, AsSomeone());
+        EXPECT_EQ(r.code, 2) << c.folder << "\n" << r.output;
+        const std::vector<std::string> lines = Lines(r.output);
+        ASSERT_EQ(lines.size(), 1u) << r.output;
+        EXPECT_EQ(lines[0].rfind("roulette: settings store '", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    }
+}
+
+// A damaged saved game is kept aside, the player told in one line, and the game starts.
+TEST(ProgramTest, ADamagedSavedGameIsKeptAsideAndTheGameStarts) {
+    const TempFolder dataFolder("damaged");
+    const std::string data = dataFolder.Path().string();
+    const std::string file = data + "/settings.sqlite3";
+    const std::string damaged = "credits=1000\nhistory=17 0 32\n";
+    std::ofstream(file, std::ios::binary) << damaged;
+
+    ProgramResult r = RunProgram("--headless --frames 5 --data-dir " + data);
+    EXPECT_EQ(r.code, 0) << r.output;
+    const std::string notice = "roulette: the saved game '" + file + "' was damaged (";
+    std::vector<std::string> notices;
+    for (const std::string& line : Lines(r.output))
+        if (line.rfind("roulette: the saved game", 0) == 0) notices.push_back(line);
+    ASSERT_EQ(notices.size(), 1u) << r.output;
+    EXPECT_EQ(notices[0].rfind(notice, 0), 0u) << notices[0];
+
+    const std::string keptAs = "kept it as '";
+    const size_t at = notices[0].find(keptAs);
+    ASSERT_NE(at, std::string::npos) << notices[0];
+    const std::string kept =
+        notices[0].substr(at + keptAs.size(), notices[0].find('\'', at + keptAs.size()) - at - keptAs.size());
+    EXPECT_EQ(kept.rfind(file + ".damaged-", 0), 0u) << kept;
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+
+    r = RunProgram("--headless --frames 5 --data-dir " + data);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.output.find("roulette: the saved game"), std::string::npos) << "the new file is sound\n"
+                                                                            << r.output;
+}
+
+// The XDG base directory rules: a relative XDG_DATA_HOME is no data home.
+TEST(ProgramTest, ARelativeDataHomeIsIgnored) {
+    const TempFolder homeFolder("home");
+    const std::string home = homeFolder.Path().string();
+    const TempFolder hereFolder("here");
+    const std::string here = hereFolder.Path().string();
+    const ProgramResult r =
+        RunProgram("--headless --frames 5", "cd " + here + " && env XDG_DATA_HOME=saves HOME=" + home);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(home + "/.local/share/roulette/settings.sqlite3"));
+    EXPECT_FALSE(std::filesystem::exists(here + "/saves"))
+        << "the game wrote below the folder it was started in";
+}
+
+// A headless run mixes on a loopback device: it has no business with the desktop's sound server.
+TEST(ProgramTest, AHeadlessRunLeavesTheHomeFolderAlone) {
+    const TempFolder homeFolder("fresh-home");
+    const std::string home = homeFolder.Path().string();
+    const TempFolder dataFolder("home-data");
+    const std::string data = dataFolder.Path().string();
+    const ProgramResult r = RunProgram("--headless --frames 5 --data-dir " + data,
+                                       "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME=" + home);
+    EXPECT_EQ(r.code, 0) << r.output;
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+        made.push_back(entry.path().string());
+    EXPECT_EQ(made, std::vector<std::string>{});
 }
 
 TEST(ProgramTest, HelpListsTheOptions) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/store/SettingsStore.h"
+#include "store/StoreFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -168,6 +170,78 @@ TEST(SettingsStoreKillTest, EveryKeyKeepsAWholeValueWhenTheWriterIsKilled) {
         }
         if (firstWriteReturned) {
             EXPECT_GE(held[first % kKeys], first) << "a write that had returned was lost to the kill";
+        }
+    }
+}
+
+// The recovery of a damaged file killed at any moment: the next start finishes it or begins it
+// again, every copy kept is the damaged file exactly, and the keys come out as from a recovery
+// that ran through.
+TEST(SettingsStoreKillTest, ARecoveryKilledHalfWayIsFinishedByTheNextStart) {
+    TempFolder folder;
+    const std::string reference = folder.File("reference.sqlite3");
+    const std::vector<SavedKey> keys = ManyKeys(300);
+    std::string damaged;
+    {
+        std::string error;
+        auto store = SettingsStore::Open(reference, &error);
+        ASSERT_TRUE(store) << error;
+        for (const SavedKey& key : keys)
+            ASSERT_TRUE(Write(*store, key));
+    }
+    damaged = ReadBytes(reference);
+    for (size_t i = damaged.size() / 3; i < damaged.size() / 2; ++i)
+        damaged[i] = static_cast<char>(i * 7919 >> 3);
+
+    // A recovery that runs through: what every killed one must come to, and how long it takes.
+    WriteBytes(reference, damaged);
+    std::vector<bool> recovered;
+    const auto started = std::chrono::steady_clock::now();
+    {
+        auto store = SettingsStore::Open(reference, nullptr);
+        ASSERT_TRUE(store && store->Recovered());
+        for (const SavedKey& key : keys)
+            recovered.push_back(Holds(*store, key));
+    }
+    const auto took =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    ASSERT_GT(std::count(recovered.begin(), recovered.end(), true), 0);
+
+    std::mt19937 random(20241224);
+    std::uniform_int_distribution<int64_t> delay(0, took.count() * 5 / 4);
+    const std::filesystem::path round = folder.Path() / "round";
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        SCOPED_TRACE("kill " + std::to_string(attempt));
+        std::filesystem::remove_all(round);
+        std::filesystem::create_directory(round);
+        const std::string file = (round / SettingsStore::kFileName).string();
+        WriteBytes(file, damaged);
+
+        pid_t opener = fork();
+        ASSERT_GE(opener, 0);
+        if (opener == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            auto store = SettingsStore::Open(file, nullptr);
+            pause();
+            _exit(0);
+        }
+        usleep(static_cast<useconds_t>(delay(random)));
+        kill(opener, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(opener, &status, 0), opener);
+
+        std::string error;
+        auto store = SettingsStore::Open(file, &error);
+        ASSERT_TRUE(store) << error;
+        for (size_t i = 0; i < keys.size(); ++i)
+            ASSERT_EQ(Holds(*store, keys[i]), recovered[i]) << keys[i].key;
+        for (const std::string& name : FilesIn(round)) {
+            if (name == "settings.sqlite3" || name == "settings.sqlite3-wal" ||
+                name == "settings.sqlite3-shm")
+                continue;
+            ASSERT_EQ(name.rfind("settings.sqlite3.damaged-", 0), 0u) << name << " was left behind";
+            ASSERT_TRUE(name.size() < 4 || name.substr(name.size() - 4) != "-wal") << name;
+            EXPECT_TRUE(ReadBytes((round / name).string()) == damaged) << name << " is not the damaged file";
         }
     }
 }

@@ -3,20 +3,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/store/PlayerPrefs.h"
+#include "store/StoreFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -40,15 +42,6 @@ protected:
     std::string mFile = mFolder.File(SettingsStore::kFileName);
     std::unique_ptr<SettingsStore> mStore;
 };
-
-std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // Values that pass through a double, a 32-bit int or a C string would come back changed.
 TEST_F(SettingsStoreTest, IntegersKeepAllSixtyFourBits) {
@@ -156,6 +149,31 @@ TEST_F(SettingsStoreTest, AskingForAnotherKindAnswersTheDefault) {
     }
 }
 
+// SQLite can be told to ignore the table's CHECK (a hand edit in the sqlite3 shell, say); a
+// value that is not of the kind its row names is then no value of any kind.
+TEST_F(SettingsStoreTest, ARowWhoseValueIsNotOfItsKindAnswersTheDefault) {
+    mStore.reset();
+    ASSERT_EQ(RunSql(mFile,
+                     "PRAGMA ignore_check_constraints = ON; INSERT INTO prefs VALUES"
+                     "('int holding text', 1, 'abc'), ('float holding int', 2, 7),"
+                     "('text holding int', 3, 42), ('int holding float', 1, 2.5), ('kind 9', 9, 1);"),
+              "");
+    Reopen();
+    PlayerPrefs::Use(mStore.get());
+    for (const char* key :
+         {"int holding text", "float holding int", "text holding int", "int holding float", "kind 9"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(mStore->GetInt(key, -1), -1);
+        EXPECT_EQ(mStore->GetFloat(key, -1.0f), -1.0f);
+        EXPECT_EQ(mStore->GetString(key, "none"), "none");
+        EXPECT_EQ(PlayerPrefs::GetInt(key, 7), 7);
+        EXPECT_TRUE(mStore->HasKey(key));
+    }
+    PlayerPrefs::Use(nullptr);
+    EXPECT_TRUE(mStore->SetInt("int holding text", 3)) << "a write puts the row right";
+    EXPECT_EQ(mStore->GetInt("int holding text"), 3);
+}
+
 TEST_F(SettingsStoreTest, WritingAnotherKindReplacesTheKind) {
     ASSERT_TRUE(mStore->SetInt("bet", 10));
     ASSERT_TRUE(mStore->SetString("bet", "red"));
@@ -256,38 +274,79 @@ TEST_F(SettingsStoreTest, FailedWriteAnswersFalseWarnsOnceAndKeepsTheOldValue) {
     EXPECT_TRUE(mStore->CheckIntegrity(&problem)) << problem;
 }
 
-// Each way the file can be unusable, with the words the one error line must hold.
-TEST_F(SettingsStoreTest, AnUnusableFileGivesOneErrorLineNamingIt) {
+// Each way the file or its folder can be unusable, with the words the one error line must hold.
+TEST_F(SettingsStoreTest, AnUnusableFileOrFolderGivesOneErrorLineNamingIt) {
     mStore.reset();
     WriteBytes(mFolder.File("blocker"), "a file where a folder should be");
     std::filesystem::create_directory(mFolder.File("folder.sqlite3"));
-    WriteBytes(mFolder.File("notes.txt"), std::string(4096, 'n'));
 
     struct Case {
         std::string file;
-        const char* says;
+        SettingsStore::Failure failure;
+        std::string says;
     };
     const Case cases[] = {
-        {mFolder.File("blocker/settings.sqlite3"), "cannot create folder"},
-        {mFolder.File("folder.sqlite3"), "cannot open"},
-        {mFolder.File("notes.txt"), "not a database"},
+        {mFolder.File("blocker/settings.sqlite3"), SettingsStore::Failure::FOLDER,
+         "'" + mFolder.File("blocker") + "' is not a folder"},
+        {mFolder.File("blocker/deeper/settings.sqlite3"), SettingsStore::Failure::FOLDER,
+         "cannot create folder '" + mFolder.File("blocker/deeper") + "'"},
+        {mFolder.File("folder.sqlite3"), SettingsStore::Failure::FILE, "cannot open"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string error;
-        EXPECT_EQ(SettingsStore::Open(c.file, &error), nullptr);
+        SettingsStore::Failure failure{};
+        EXPECT_EQ(SettingsStore::Open(c.file, &error, &failure), nullptr);
+        EXPECT_EQ(failure, c.failure);
         EXPECT_NE(error.find("settings store '" + c.file + "'"), std::string::npos) << error;
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-    EXPECT_EQ(ReadBytes(mFolder.File("notes.txt")), std::string(4096, 'n'))
-        << "a file not ours is left alone";
 
     std::string error;
     EXPECT_EQ(SettingsStore::Open("", &error), nullptr);
     EXPECT_NE(error.find("no file name"), std::string::npos) << error;
     EXPECT_EQ(SettingsStore::Open(mFolder.File("folder.sqlite3"), nullptr), nullptr)
         << "the error is optional";
+}
+
+// SQLite finds out at the first write that the journal cannot be made, and then blames the
+// database. Root may write anywhere, so the child that opens the store runs as nobody then.
+TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenIsNamed) {
+    const std::string locked = mFolder.File("locked");
+    const std::string existing = locked + "/settings.sqlite3";
+    mStore.reset();
+    {
+        auto store = SettingsStore::Open(existing, nullptr);
+        ASSERT_TRUE(store && store->SetInt("credits", 5));
+    }
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(existing.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(mFolder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+
+    auto openAsSomeone = [&] {
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) std::_Exit(20);
+        int faults = 0;
+        int bit = 1;
+        for (const std::string& file : {existing, locked + "/new.sqlite3"}) {
+            std::string error;
+            SettingsStore::Failure failure{};
+            if (SettingsStore::Open(file, &error, &failure)) faults |= bit;
+            if (failure != SettingsStore::Failure::FOLDER) faults |= bit << 1;
+            if (error.find("cannot write in folder '" + locked + "'") == std::string::npos)
+                faults |= bit << 2;
+            fprintf(stderr, "error: %s\n", error.c_str());
+            bit <<= 3;
+        }
+        std::_Exit(faults);
+    };
+    EXPECT_EXIT(openAsSomeone(), testing::ExitedWithCode(0), "error: ")
+        << "faults, for the existing file and then a new one: 1 opened, 2 not a folder failure, 4 the "
+           "error does not name the folder";
+    chmod(locked.c_str(), 0755);
 }
 
 // A newer game may have changed the table; rather than misread its saved game, refuse it whole.

@@ -17,5 +17,12 @@ TempFolder::TempFolder(const std::string& label) {
 
 TempFolder::~TempFolder() {
     std::error_code ignored;
+    // A test may have locked folders inside (an unwritable data folder); open them again so
+    // that a user other than root can remove them.
+    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(mPath, ignored))
+        if (entry.is_directory(ignored))
+            std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(mPath, ignored);
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -151,7 +153,20 @@ std::unique_ptr<AudioService> AudioService::OpenDevice(const std::string& device
 }
 
 std::unique_ptr<AudioService> AudioService::ForEngine(const Engine& engine) {
-    return engine.Headless() ? OpenLoopback() : OpenDevice();
+    if (!engine.Headless()) return OpenDevice();
+    // The loopback device needs no backend, yet OpenAL Soft starts every backend it knows at its
+    // first call, and PulseAudio's then makes ~/.config/pulse and looks for a sound server (JACK's
+    // for its own). A headless run offers it only the null backend for that first call; the
+    // player's own choice of driver is put back at once, for anything started later.
+    const char* chosen = std::getenv("ALSOFT_DRIVERS");
+    const std::string previous = chosen ? chosen : "";
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    auto service = OpenLoopback();
+    if (chosen)
+        setenv("ALSOFT_DRIVERS", previous.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
+    return service;
 }
 
 AudioService::~AudioService() {

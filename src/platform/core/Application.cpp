@@ -38,8 +38,11 @@ const std::filesystem::path gInstalledAssets = InstalledAssets();
 std::string gAssetRoot = gInstalledAssets.empty() ? ROULETTE_ASSET_ROOT : gInstalledAssets.string();
 const std::string gGeneratedAssetRoot = gInstalledAssets.empty() ? ROULETTE_GENERATED_ASSET_ROOT : "";
 
+// The XDG base directory rules: XDG_DATA_HOME counts only when it is an absolute path; empty,
+// unset or relative, the data home is ~/.local/share.
 std::string DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/roulette";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/roulette";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/roulette";
     return "./roulette-data";
 }

@@ -1,38 +1,33 @@
 #include "platform/store/SettingsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/store/StoreRecovery.h"
+#include "platform/store/StoreSchema.h"
 
-// What a key's value holds, NONE when there is no such key. The numbers are stored in the kind
-// column: never renumber them.
-enum class SettingsStore::Kind : int { NONE = 0, INT = 1, FLOAT = 2, STRING = 3 };
+// What a key's value holds: NONE when there is no such key, OTHER for a row whose value is not of
+// the kind it names (written by hand, say). The others are StoreSchema's kind numbers.
+enum class SettingsStore::Kind : int {
+    OTHER = -1,
+    NONE = 0,
+    INT = StoreSchema::kKindInt,
+    FLOAT = StoreSchema::kKindFloat,
+    STRING = StoreSchema::kKindString
+};
 
 namespace {
-
-// Raise it, and teach SetUp to upgrade older files, whenever the table changes.
-constexpr int kSchemaVersion = 1;
-
-// The CHECK keeps kind and value in step even for rows written by hand with the sqlite3 shell.
-// The table and the version that names it are created in one transaction.
-constexpr const char* kCreateTable = R"(
-BEGIN IMMEDIATE;
-CREATE TABLE IF NOT EXISTS prefs (
-    key   TEXT PRIMARY KEY NOT NULL,
-    kind  INTEGER NOT NULL,
-    value NOT NULL,
-    CHECK ((kind = 1 AND typeof(value) = 'integer') OR
-           (kind = 2 AND typeof(value) = 'real') OR
-           (kind = 3 AND typeof(value) = 'text'))
-);
-)";
 
 constexpr const char* kSelectSql = "SELECT kind, value FROM prefs WHERE key = ?1";
 constexpr const char* kUpsertSql =
@@ -75,30 +70,81 @@ bool QueryText(sqlite3* db, const char* sql, std::string& text) {
     return found;
 }
 
+std::string NewerMessage(int version) {
+    return "written by a newer version of the game (schema version " + std::to_string(version) +
+           ", this one knows " + std::to_string(StoreSchema::kVersion) + "); left untouched";
+}
+
+// The folder must take new files (the journals are made beside the store), which SQLite would
+// only find out at the first write, and then blame the database.
+std::string FolderProblem(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status))
+        return "'" + folder.string() + "' is not a folder";
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return "cannot create folder '" + folder.string() + "': " + ec.message();
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return "cannot write in folder '" + folder.string() + "': " + std::strerror(errno);
+    return "";
+}
+
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file, std::string* error) {
-    auto fail = [&](const std::string& what) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& file, std::string* error,
+                                                   Failure* failure) {
+    auto fail = [&](Failure kind, const std::string& what) {
         if (error) *error = "settings store '" + file + "': " + what;
+        if (failure) *failure = kind;
         return nullptr;
     };
-    if (file.empty()) return fail("no file name given");
+    if (file.empty()) return fail(Failure::FILE, "no file name given");
 
     // SQLite reads a name that begins with "file:" as a URI; an absolute path never does.
     std::error_code ec;
     std::filesystem::path path = std::filesystem::absolute(file, ec);
-    if (ec) return fail("cannot resolve the path: " + ec.message());
-    std::filesystem::path folder = path.parent_path();
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return fail("cannot create folder '" + folder.string() + "': " + ec.message());
+    if (ec) return fail(Failure::FILE, "cannot resolve the path: " + ec.message());
+    if (std::string problem = FolderProblem(path.parent_path()); !problem.empty())
+        return fail(Failure::FOLDER, problem);
+    if (std::filesystem::is_directory(path, ec)) return fail(Failure::FILE, "cannot open: it is a folder");
+
+    // The file is read before anything is written to it: a newer game's file, another program's
+    // or a damaged one is never changed, only refused or kept aside.
+    StoreRecovery::FinishInterrupted(path);
+    StoreRecovery::Inspection found = StoreRecovery::Inspect(path);
+    std::optional<Recovery> recovery;
+    switch (found.verdict) {
+        case StoreRecovery::Verdict::NEWER:
+            return fail(Failure::FILE, NewerMessage(found.version));
+        case StoreRecovery::Verdict::UNREADABLE:
+            return fail(Failure::FILE, found.problem);
+        case StoreRecovery::Verdict::DAMAGED:
+        case StoreRecovery::Verdict::FOREIGN: {
+            const bool foreign = found.verdict == StoreRecovery::Verdict::FOREIGN;
+            std::filesystem::path kept;
+            std::string what;
+            if (!StoreRecovery::Replace(path, foreign ? "foreign" : "damaged", found.rows, &kept, &what))
+                return fail(Failure::FILE, "is " + std::string(foreign ? "another program's" : "damaged") +
+                                               " (" + found.problem + ") and could not be replaced: " + what);
+            // The kept name as the caller would write it, beside the name it gave.
+            const std::string suffix = kept.string().substr(path.string().size());
+            recovery = Recovery{foreign, found.problem, file + suffix, found.keysFound, found.rows.size()};
+            break;
+        }
+        case StoreRecovery::Verdict::MISSING:
+        case StoreRecovery::Verdict::EMPTY:
+        case StoreRecovery::Verdict::SOUND:
+            break;
+    }
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // The store owns the connection from here on, even a failed one, which must be closed too.
     std::unique_ptr<SettingsStore> store(new SettingsStore(file, db));
-    if (rc != SQLITE_OK) return fail(std::string("cannot open: ") + sqlite3_errmsg(db));
+    if (rc != SQLITE_OK) return fail(Failure::FILE, std::string("cannot open: ") + sqlite3_errmsg(db));
     std::string what;
-    if (!store->SetUp(&what)) return fail(what);
+    if (!store->SetUp(&what)) return fail(Failure::FILE, what);
+    store->mRecovery = std::move(recovery);
     return store;
 }
 
@@ -117,7 +163,7 @@ bool SettingsStore::SetUp(std::string* error) {
         return false;
     };
     if (sqlite3_db_readonly(mDb, "main") == 1) {
-        *error = "opened read-only, so nothing could be saved";
+        *error = "the file is read-only, so nothing could be saved";
         return false;
     }
     // Another copy of the game may be writing; wait for it rather than lose this write.
@@ -127,9 +173,8 @@ bool SettingsStore::SetUp(std::string* error) {
     std::string text;
     if (!QueryText(mDb, "PRAGMA user_version", text)) return fail("cannot read");
     int version = std::atoi(text.c_str());
-    if (version > kSchemaVersion) {
-        *error = "written by a newer version of the game (schema version " + text + ", this one knows " +
-                 std::to_string(kSchemaVersion) + "); left untouched";
+    if (version > StoreSchema::kVersion) {
+        *error = NewerMessage(version);
         return false;
     }
 
@@ -143,10 +188,21 @@ bool SettingsStore::SetUp(std::string* error) {
         return fail("cannot set synchronous");
 
     if (version == 0) {
-        std::string sql = kCreateTable;
-        sql += "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";\nCOMMIT;";
-        if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        // The table and the version that names it are made in one transaction, and only in a
+        // file that is still without them once this connection holds the write lock (another
+        // copy of the game starting at the same moment may have made them).
+        if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             return fail("cannot create the table");
+        std::string sql = "COMMIT";
+        if (QueryText(mDb, "PRAGMA user_version", text) && std::atoi(text.c_str()) == 0)
+            sql = std::string("CREATE TABLE ") + StoreSchema::kTable +
+                  ";\nPRAGMA user_version = " + std::to_string(StoreSchema::kVersion) + ";\nCOMMIT;";
+        if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(mDb);
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+            *error = "cannot create the table: " + message;
+            return false;
+        }
     }
 
     struct {
@@ -158,6 +214,20 @@ bool SettingsStore::SetUp(std::string* error) {
         if (sqlite3_prepare_v3(mDb, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) != SQLITE_OK)
             return fail("cannot prepare its statements");
     return true;
+}
+
+std::string SettingsStore::RecoveryNotice() const {
+    if (!mRecovery) return "";
+    const Recovery& r = *mRecovery;
+    std::string line = "the saved game '" + mFile + "' " +
+                       (r.foreign ? "was another program's file" : "was damaged") + " (" + r.problem +
+                       "); kept it as '" + r.keptAs + "', ";
+    if (r.keysFound > 0)
+        line +=
+            "recovered " + std::to_string(r.keysRecovered) + " of " + std::to_string(r.keysFound) + " keys";
+    else
+        line += r.foreign ? "started a new one" : "no key could be read";
+    return line;
 }
 
 bool SettingsStore::SetInt(const std::string& key, int64_t value) {
@@ -211,7 +281,20 @@ bool SettingsStore::Change(sqlite3_stmt* statement, const char* action, const st
 SettingsStore::Kind SettingsStore::Find(const std::string& key) const {
     int rc = BindText(mSelect, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(mSelect);
-    if (rc == SQLITE_ROW) return static_cast<Kind>(sqlite3_column_int(mSelect, 0));
+    if (rc == SQLITE_ROW) {
+        // The table's CHECK keeps kind and value in step, but SQLite can be told to ignore it.
+        const int type = sqlite3_column_type(mSelect, 1);
+        switch (static_cast<Kind>(sqlite3_column_int(mSelect, 0))) {
+            case Kind::INT:
+                return type == SQLITE_INTEGER ? Kind::INT : Kind::OTHER;
+            case Kind::FLOAT:
+                return type == SQLITE_FLOAT ? Kind::FLOAT : Kind::OTHER;
+            case Kind::STRING:
+                return type == SQLITE_TEXT ? Kind::STRING : Kind::OTHER;
+            default:
+                return Kind::OTHER;
+        }
+    }
     if (rc != SQLITE_DONE) Warn("cannot read", &key, sqlite3_errmsg(mDb));
     return Kind::NONE;
 }

@@ -5,8 +5,10 @@
 // any moment leaves each key with its old or its new value. A key holds one kind
 // of value; asking for another kind answers the default, as a game engine's player preferences do.
 // Game code reaches the store the engine opened through PlayerPrefs; see README.md for the schema.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -17,9 +19,16 @@ public:
     // The store's file name inside the data folder.
     static constexpr const char* kFileName = "settings.sqlite3";
 
-    // Opens `file`, creating it and its folder if need be. On failure answers nullptr and, when
-    // `error` is given, one line naming the file and what failed.
-    static std::unique_ptr<SettingsStore> Open(const std::string& file, std::string* error);
+    // Why Open answered none: the folder cannot hold the store (it is a file, cannot be made or
+    // cannot be written), or the file itself cannot be used (a newer game's, unreadable).
+    enum class Failure { FOLDER, FILE };
+
+    // Opens `file`, creating it and its folder if need be. A damaged file, or another program's,
+    // is kept aside under a new name and replaced by a fresh file holding every key that could
+    // still be read (see Recovered). On failure answers nullptr and, when `error` is given, one
+    // line naming the file or folder and what failed; `failure` says which.
+    static std::unique_ptr<SettingsStore> Open(const std::string& file, std::string* error,
+                                               Failure* failure = nullptr);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
@@ -49,6 +58,19 @@ public:
 
     const std::string& File() const { return mFile; }
 
+    // What Open did with a file it could not use as it was.
+    struct Recovery {
+        bool foreign = false;      // another program's database rather than a damaged saved game
+        std::string problem;       // what was wrong with it
+        std::string keptAs;        // the name it is kept under now (its journal's, if only that was left)
+        size_t keysFound = 0;      // the keys seen in it
+        size_t keysRecovered = 0;  // those carried into the fresh file, whole
+    };
+    // None when the file opened as it was.
+    const std::optional<Recovery>& Recovered() const { return mRecovery; }
+    // The one line that tells the player about the recovery, or nothing when there was none.
+    std::string RecoveryNotice() const;
+
 private:
     enum class Kind : int;
 
@@ -59,11 +81,13 @@ private:
     bool Upsert(const std::string& key, Kind kind, int bound);
     // Runs a write statement to its end; `key` is named in the warning, or none for all keys.
     bool Change(sqlite3_stmt* statement, const char* action, const std::string* key);
-    // The kind that `key` holds, with the select positioned on its row; the caller resets it.
+    // The kind that `key` holds, with the select positioned on its row (OTHER when the row's
+    // value is not of the kind it names); the caller resets it.
     Kind Find(const std::string& key) const;
     void Warn(const char* action, const std::string* key, const char* reason) const;
 
     std::string mFile;  // as given to Open; named in every message
+    std::optional<Recovery> mRecovery;
     sqlite3* mDb = nullptr;
     // Prepared once at open: the statements every call runs.
     sqlite3_stmt* mSelect = nullptr;
