@@ -1,8 +1,9 @@
 #include "sprites/TextScript.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -81,17 +82,60 @@ namespace {
 // rounding in the glyph metrics must not wrap a line that was meant to fit.
 constexpr float kWidthTolerance = 0.2f;
 
-// A marker's number, read the same in every locale; 0 when it is no number.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A marker's number: [+|-]digits[.digits][(e|E)[+|-]digits], blanks around it allowed; 0
+// when it is no such number or too large for a float. It reads the same in every locale: no
+// C or C++ locale is asked (strtod and streams take a German locale's comma for the point),
+// and it needs no floating-point std::from_chars, which older C++ libraries lack.
 float ParseOffset(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0.0f;
-    return value;
+    size_t i = 0;
+    auto digitAt = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    // The first 18 significant digits are kept exactly; later ones only move the point.
+    constexpr uint64_t kKeep = 100000000000000000ull;
+    uint64_t mantissa = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    for (; digitAt(i); ++i, anyDigit = true) {
+        if (mantissa < kKeep)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        else
+            ++exponent;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; digitAt(i); ++i, anyDigit = true) {
+            if (mantissa >= kKeep) continue;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+            --exponent;
+        }
+    }
+    if (!anyDigit) return 0.0f;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (!digitAt(i)) return 0.0f;
+        int written = 0;
+        for (; digitAt(i); ++i)
+            written = std::min(written * 10 + (text[i] - '0'), 100000);
+        exponent += negativeExponent ? -written : written;
+    }
+    if (i != text.size()) return 0.0f;
+    // Powers of ten up to 1e22 are exact doubles, so a short decimal rounds once, correctly.
+    double value = static_cast<double>(mantissa);
+    if (exponent < 0)
+        value = exponent >= -22 ? value / kPowersOfTen[-exponent] : value * std::pow(10.0, exponent);
+    else if (exponent > 0)
+        value = exponent <= 22 ? value * kPowersOfTen[exponent] : value * std::pow(10.0, exponent);
+    if (!(std::abs(value) <= std::numeric_limits<float>::max())) return 0.0f;
+    return static_cast<float>(negative ? -value : value);
 }
 
 // A word with the blanks in front of it, or a line feed; where it starts in the text.

@@ -3,9 +3,15 @@
 // colours.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
 
 #include "SpriteTestScene.h"
 #include "platform/render/Font.h"
@@ -96,14 +102,119 @@ TEST_F(TextTest, MarkersAreCutOutWhetherTheirNumbersReadOrNot) {
     }
 }
 
-TEST_F(TextTest, MarkerNumbersReadTheSameUnderAnyLocale) {
-    struct Comma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
+TEST_F(TextTest, MarkerNumbersAreDecimalsWithAPoint) {
+    struct Case {
+        const char* number;
+        float x;
     };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
-    TextScript* t = MakeText("Label", "\\x2.5\\Rot");
-    std::locale::global(previous);
-    EXPECT_FLOAT_EQ(t->Offset().x, 2.5f);
+    const Case cases[] = {
+        {"12", 12},
+        {"-4", -4},
+        {"+2", 2},
+        {"007", 7},
+        {" 3\t", 3},  // blanks around the number
+        {"1.5", 1.5f},
+        {"0.1", 0.1f},
+        {".5", 0.5f},
+        {"5.", 5},
+        {"-0.25", -0.25f},
+        {"1e2", 100},
+        {"2.5E-1", 0.25f},
+        {"3.14159265358979323846264338", 3.14159265f},  // more digits than a double holds
+        {"0.00000000000000000000000000000000001", 1e-35f},
+        {"1,5", 0},  // a comma is no decimal point, in any locale
+        {"1.5.2", 0},
+        {"1 5", 0},
+        {"--1", 0},
+        {"-", 0},
+        {".", 0},
+        {"1e", 0},
+        {"e5", 0},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"1e39", 0},  // beyond a float
+        {"1e99999999999", 0},
+    };
+    for (const Case& c : cases) {
+        TextScript* t = MakeText("Label", std::string("\\x") + c.number + "\\Rot");
+        EXPECT_EQ(Shown(t), "Rot") << c.number;
+        EXPECT_FLOAT_EQ(t->Offset().x, c.x) << c.number;
+    }
+}
+
+// Sets the C and C++ locales to one whose decimal separator is a comma for its lifetime (and
+// puts the previous ones back): an installed German one, else one compiled with localedef
+// into a folder of its own. Ready() is false when there is none to be had.
+class CommaLocale {
+public:
+    CommaLocale() : mPreviousC(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_AT.UTF-8", "fr_FR.UTF-8"})
+            if (Use(name)) return;
+        // None installed: compile one that has only the numbers' category (a locale name
+        // without a dot: glibc reads what follows one as the character set).
+        std::string folder = (std::filesystem::temp_directory_path() / "roulette-locale-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return;
+        mFolder = folder;
+        const std::filesystem::path source = mFolder / "source", compiled = mFolder / "roulette_comma";
+        std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                                 "grouping 3;3\nEND LC_NUMERIC\n";
+        // localedef warns of the categories left out and then says 1; the locale is written.
+        const std::string command = "localedef -c -i '" + source.string() + "' -f ANSI_X3.4-1968 '" +
+                                    compiled.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1 || !std::filesystem::exists(compiled / "LC_NUMERIC")) return;
+        if (const char* previous = std::getenv("LOCPATH")) mPreviousLocPath = previous;
+        ::setenv("LOCPATH", mFolder.c_str(), 1);
+        Use("roulette_comma");
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, mPreviousC.c_str());
+        if (mReady) std::locale::global(mPreviousCpp);
+        if (mFolder.empty()) return;
+        if (mPreviousLocPath)
+            ::setenv("LOCPATH", mPreviousLocPath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+        std::filesystem::remove_all(mFolder);
+    }
+    bool Ready() const { return mReady; }
+    const std::string& Name() const { return mName; }
+
+private:
+    bool Use(const char* name) {
+        if (!std::setlocale(LC_NUMERIC, name) || std::string(std::localeconv()->decimal_point) != ",") {
+            std::setlocale(LC_ALL, mPreviousC.c_str());
+            return false;
+        }
+        struct Comma : std::numpunct<char> {
+            char do_decimal_point() const override { return ','; }
+        };
+        mPreviousCpp = std::locale::global(std::locale(std::locale::classic(), new Comma));
+        mName = name;
+        mReady = true;
+        return true;
+    }
+
+    std::string mPreviousC;
+    std::locale mPreviousCpp;
+    std::filesystem::path mFolder;
+    std::optional<std::string> mPreviousLocPath;
+    std::string mName;
+    bool mReady = false;
+};
+
+TEST_F(TextTest, MarkerNumbersReadTheSameUnderACommaDecimalLocale) {
+    TextScript *point = nullptr, *comma = nullptr;
+    {
+        CommaLocale locale;
+        if (!locale.Ready()) GTEST_SKIP() << "no locale with a decimal comma (locale -a, localedef)";
+        ASSERT_EQ(std::strtod("2.5", nullptr), 2.0)
+            << locale.Name() << " reads a point as the C library does";
+        point = MakeText("Point", "\\x2.5\\Rot");
+        comma = MakeText("Comma", "\\x2,5\\Rot");
+    }
+    EXPECT_FLOAT_EQ(point->Offset().x, 2.5f);
+    EXPECT_FLOAT_EQ(comma->Offset().x, 0.0f);
 }
 
 TEST_F(TextTest, WordsWrapAtTheWidth) {
