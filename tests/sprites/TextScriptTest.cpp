@@ -1,8 +1,9 @@
-// Texts: offset markers, word wrap within a width and a line limit on real FreeType metrics
-// (DejaVu Sans), the overflow to a follow-on text, scaling to height and width, origins and
-// colours.
+// Texts: offset markers and their numbers in any locale, the word-wrap rule on a ruler of its
+// own, word wrap on real FreeType metrics (DejaVu Sans) and the overflow to a follow-on text,
+// scaling to height and width, origins and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "sprites/TextScript.h"
+#include "sprites/WordWrap.h"
 
 namespace {
 
@@ -217,94 +219,105 @@ TEST_F(TextTest, MarkerNumbersReadTheSameUnderACommaDecimalLocale) {
     EXPECT_FLOAT_EQ(comma->Offset().x, 0.0f);
 }
 
-TEST_F(TextTest, WordsWrapAtTheWidth) {
+// The wrap rule on a ruler of its own: every character 10 units wide but a W, which is 30; a
+// text as wide as its widest line.
+float Ruler(const std::string& text) {
+    float widest = 0.0f, line = 0.0f;
+    for (const char c : text) {
+        if (c == '\n') {
+            line = 0.0f;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) continue;
+        line += c == 'W' ? 30.0f : 10.0f;
+        widest = std::max(widest, line);
+    }
+    return widest;
+}
+
+TEST(WordWrapTest, LinesBreakAtBlanksAndTheRestStartsWhereTheTextDidNotFit) {
+    struct Case {
+        const char* text;
+        float width;
+        int maxLines;       // 0: no limit
+        const char* shown;  // the lines that fit
+        const char* rest;   // what did not fit; nullptr: everything did
+    };
+    const Case cases[] = {
+        {"Faites vos jeux svp", 101, 0, "Faites vos\njeux svp", nullptr},
+        // Up to 0.2 units too wide still fits; more does not.
+        {"Rien ne va plus", 69.9f, 0, "Rien ne\nva plus", nullptr},
+        {"Rien ne va plus", 69.7f, 0, "Rien\nne va\nplus", nullptr},
+        // A word wider than a line is split by characters, on a line of its own.
+        {"Transversale", 71, 0, "Transve\nrsale", nullptr},
+        {"Ein Transversale", 71, 0, "Ein\nTransve\nrsale", nullptr},
+        // ... between characters, never inside one.
+        {"Gr\xc3\xb6\xc3\x9f"
+         "enwahn",
+         41, 0, "Gr\xc3\xb6\xc3\x9f\nenwa\nhn", nullptr},
+        // A line no longer in characters than one that fitted may still be too wide.
+        {"iiiiiiiii WWW ii ii", 91, 0, "iiiiiiiii\nWWW\nii ii", nullptr},
+        // A single character wider than the line is placed all the same.
+        {"W", 5, 0, "W", nullptr},
+        // Blanks at a break, before a line feed and at the end go; line feeds stay.
+        {"Rot   \nSchwarz  ", 1000, 0, "Rot\nSchwarz", nullptr},
+        {"Rien   ne", 41, 0, "Rien\nne", nullptr},
+        {"\nRot\n\nNoir", 1000, 0, "\nRot\n\nNoir", nullptr},
+        {"", 100, 0, "", nullptr},
+        {"   ", 100, 0, "", nullptr},
+        // The line limit: the rest starts at the line feed, the blanks or the characters that
+        // did not fit, counted in the text as given (dropped blanks included).
+        {"eins\nzwei\ndrei\nvier\nfuenf", 1000, 2, "eins\nzwei", "\ndrei\nvier\nfuenf"},
+        {"eins   \nzwei\ndrei", 41, 2, "eins\nzwei", "\ndrei"},
+        // The wrap that would open a line beyond the limit adds no empty line.
+        {"Rien ne va plus", 71, 1, "Rien ne", " va plus"},
+        {"Rien   ne", 41, 1, "Rien", "   ne"},
+        {"Transversale", 71, 1, "Transve", "rsale"},
+        {"Ein Transversale", 71, 2, "Ein\nTransve", "rsale"},
+        {"Faites vos jeux svp", 101, 2, "Faites vos\njeux svp", nullptr},
+        {"iiiiiiiii WWW ii ii", 91, 2, "iiiiiiiii\nWWW", " ii ii"},
+    };
+    for (const Case& c : cases) {
+        const WordWrap::Result r = WordWrap::Wrap(c.text, c.width, c.maxLines, Ruler);
+        EXPECT_EQ(r.text, c.shown) << c.text << " in " << c.width;
+        if (c.rest) {
+            ASSERT_GE(r.remainingTextPos, 0) << c.text << " in " << c.width;
+            EXPECT_EQ(std::string(c.text).substr(static_cast<size_t>(r.remainingTextPos)), c.rest)
+                << c.text << " in " << c.width;
+        } else {
+            EXPECT_EQ(r.remainingTextPos, -1) << c.text << " in " << c.width;
+        }
+    }
+}
+
+// The same rule on the text mesh's own glyph widths, and the rest handed on.
+TEST_F(TextTest, WordsWrapAtTheWidthOnTheFontsMetrics) {
+    TextScript* rest = MakeText("Rest", "");
     TextScript* t = MakeText("Label", "Faites vos jeux svp", [&](TextScript& s) {
         s.EnableWordWrappingFlag = true;
         s.TextWidthMax = Width("Faites vos") + 1.0f;
+        s.ExtTextScript = Ref<TextScript>(rest);
     });
     EXPECT_EQ(Shown(t), "Faites vos\njeux svp");
     EXPECT_EQ(t->TextLines(), 2);
     EXPECT_EQ(t->WordWrappingRemainingTextPos(), -1);
     EXPECT_LE(t->GetTextMesh()->Bounds().Size().x, t->TextWidthMax);
-}
-
-TEST_F(TextTest, ALineALittleTooWideStaysWhole) {
-    const float line = Width("Rien ne");
-    TextScript* t = MakeText("Label", "Rien ne va plus", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = line - 0.1f;
-    });
-    EXPECT_EQ(Shown(t), "Rien ne\nva plus");
-}
-
-TEST_F(TextTest, AWordWiderThanTheLineIsSplitByCharacters) {
-    TextScript* t = MakeText("Label", "Transversale", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = Width("Transve") + 1.0f;
-    });
-    EXPECT_EQ(Shown(t), "Transve\nrsale");
-    EXPECT_EQ(t->TextLines(), 2);
-}
-
-TEST_F(TextTest, ASplitWordAfterOtherWordsStartsOnALineOfItsOwn) {
-    TextScript* t = MakeText("Label", "Ein Transversale", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = Width("Transve") + 1.0f;
-    });
-    EXPECT_EQ(Shown(t), "Ein\nTransve\nrsale");
-}
-
-TEST_F(TextTest, BlanksBeforeALineFeedAndAtTheEndAreDropped) {
-    TextScript* t = MakeText("Label", "Rot   \nSchwarz  ", [](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = 1000.0f;
-    });
-    EXPECT_EQ(Shown(t), "Rot\nSchwarz");
+    EXPECT_EQ(rest->Text, "");
 }
 
 TEST_F(TextTest, TheLineLimitHandsTheRestToTheFollowOnText) {
     TextScript* rest = MakeText("Rest", "");
-    TextScript* t = MakeText("Label", "eins\nzwei\ndrei\nvier\nfuenf", [&](TextScript& s) {
+    TextScript* t = MakeText("Label", "\\x5\\Rien ne va plus", [&](TextScript& s) {
         s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = 1000.0f;
-        s.WordWrappingMaxLines = 2;
+        s.TextWidthMax = Width("Rien ne") + 1.0f;
+        s.WordWrappingMaxLines = 1;
         s.ExtTextScript = Ref<TextScript>(rest);
     });
-    EXPECT_EQ(Shown(t), "eins\nzwei");
-    EXPECT_EQ(t->TextLines(), 2);
-    EXPECT_EQ(t->WordWrappingRemainingTextPos(), 9);  // the line feed after "zwei"
-    EXPECT_EQ(rest->Text, "\ndrei\nvier\nfuenf");
-    EXPECT_EQ(Shown(rest), "\ndrei\nvier\nfuenf");
-}
-
-TEST_F(TextTest, TheRestStartsWhereTheTextDidNotFit) {
-    struct Case {
-        const char* text;
-        int maxLines;
-        const char* line;  // fits on one line
-        const char* shown;
-        const char* rest;
-    };
-    const Case cases[] = {
-        // Dropped blanks before a line feed still count in the text the rest is cut from.
-        {"eins   \nzwei\ndrei", 2, "zwei", "eins\nzwei", "\ndrei"},
-        // The wrap that would open a line beyond the limit adds no empty line.
-        {"Rien ne va plus", 1, "Rien ne", "Rien ne", " va plus"},
-        // A split word goes on in the rest.
-        {"Transversale", 1, "Transve", "Transve", "rsale"},
-    };
-    for (const Case& c : cases) {
-        TextScript* rest = MakeText("Rest", "");
-        TextScript* t = MakeText("Label", c.text, [&](TextScript& s) {
-            s.EnableWordWrappingFlag = true;
-            s.TextWidthMax = Width(c.line) + 1.0f;
-            s.WordWrappingMaxLines = c.maxLines;
-            s.ExtTextScript = Ref<TextScript>(rest);
-        });
-        EXPECT_EQ(Shown(t), c.shown) << c.text;
-        EXPECT_EQ(t->TextLines(), c.maxLines) << c.text;
-        EXPECT_EQ(rest->Text, c.rest) << c.text;
-    }
+    EXPECT_EQ(Shown(t), "Rien ne");
+    EXPECT_EQ(t->TextLines(), 1);
+    EXPECT_EQ(t->WordWrappingRemainingTextPos(), 7);  // in the text without its marker
+    EXPECT_EQ(rest->Text, " va plus");
+    EXPECT_EQ(Shown(rest), " va plus");
 }
 
 TEST_F(TextTest, WithoutWrappingTheFollowOnTextGetsEverything) {
