@@ -264,6 +264,20 @@ void Texture2D::SetPixels32(std::span<const Color32> colors) {
     }
 }
 
+void Texture2D::SetRawPixels(int x, int y, int width, int height, std::span<const uint8_t> bytes) {
+    if (width <= 0 || height <= 0) return;
+    const size_t bpp = static_cast<size_t>(BytesPerPixel(mFormat));
+    const size_t row = static_cast<size_t>(width) * bpp;
+    if (bytes.size() < row * static_cast<size_t>(height)) return;
+    const int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + width, mWidth));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + height, mHeight));
+    if (x0 >= x1) return;
+    for (int r = std::max(y, 0); r < y1; ++r)
+        std::memcpy(mData.data() + Offset(x0, r),
+                    bytes.data() + static_cast<size_t>(r - y) * row + (x0 - x) * bpp,
+                    static_cast<size_t>(x1 - x0) * bpp);
+}
+
 void Texture2D::Apply() {
     Touch();
 }

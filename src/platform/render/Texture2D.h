@@ -38,6 +38,9 @@ public:
     void SetPixels32(std::span<const Color32> colors);
     // The pixels as stored, BytesPerPixel(Format()) bytes each, rows from the bottom.
     const std::vector<uint8_t>& RawData() const { return mData; }
+    // Writes a width x height block at (x, y) from pixels as stored, rows from the bottom; the
+    // part outside the picture is left out, and too few bytes write nothing.
+    void SetRawPixels(int x, int y, int width, int height, std::span<const uint8_t> bytes);
 
     // Makes the pixels written since the last Apply the ones that are drawn.
     void Apply();
