@@ -157,6 +157,9 @@ TEST(ImageFilesTest, OnlyPngAndJpegWithinTheLimitsDecode) {
         {"an interlaced 1-bit grey PNG", Fixture("grey1-interlaced-9x2.png"), nullptr},
         {"a grey PNG with alpha", Fixture("greyalpha-4x4.png"), nullptr},
         {"a 16-bit RGB PNG", Fixture("rgb16-3x3.png"), nullptr},
+        {"a progressive JPEG", Fixture("progressive-24x16.jpg"), nullptr},
+        {"a JPEG with subsampled colour", Fixture("subsampled-24x16.jpg"), nullptr},
+        {"a CMYK JPEG", Fixture("cmyk-8x8.jpg"), nullptr},
         {"an 18-byte TGA header claiming 32768x16383 pixels of 4 bytes", Fixture("tga-header-2gb.png"),
          "neither a PNG nor a JPEG"},
         {"a GIF", Fixture("gif.png"), "neither a PNG nor a JPEG"},
@@ -176,6 +179,13 @@ TEST(ImageFilesTest, OnlyPngAndJpegWithinTheLimitsDecode) {
         {"a PNG without pixel data", PngWriter().Header(1, 1, 0).End(), "no pixel data"},
         {"a 1x1 PNG whose pixel data unpacks to 4 MB",
          PngWriter().Header(1, 1, 0).Chunk("IDAT", PngWriter::Zeros(4 << 20, true)).End(), "unpacks to more"},
+        // Found by the image fuzz target: the decoder writes a longer table past its arrays.
+        {"a JPEG whose Huffman table claims 319 codes", Fixture("jpeg-huffman-319-codes.jpg"),
+         "Huffman table holds more than 256 codes"},
+        // Found by the image fuzz target: the decoder reads a table it never set.
+        {"a progressive JPEG whose AC scan comes before its table", Fixture("jpeg-scan-before-its-table.jpg"),
+         "not defined before it"},
+        {"a JPEG segment running past the end", WithoutLast(Encode(4, 2, 3, true), 300), "runs past the end"},
         {"a 2x2 PNG with too little pixel data",
          PngWriter().Header(2, 2, 0).Chunk("IDAT", PngWriter::Zeros(3, false)).End(),
          "shorter than the picture"},

@@ -122,9 +122,73 @@ bool CheckPng(std::span<const uint8_t> bytes, std::string* error) {
     return true;
 }
 
+// The Huffman tables of a DHT segment, each a class (0 DC, 1 AC) and number (0..3), 16 counts
+// of codes by length and the codes: at most 256 (the decoder writes a longer table past its
+// arrays), and the tables fill the segment. Marks the tables defined.
+bool ReadHuffmanTables(const uint8_t* p, size_t size, bool (&defined)[2][4]) {
+    while (size > 0) {
+        if (size < 17 || p[0] >> 4 > 1 || (p[0] & 15) > 3) return false;
+        size_t codes = 0;
+        for (int i = 1; i <= 16; ++i)
+            codes += p[i];
+        if (codes > 256 || 17 + codes > size) return false;
+        defined[p[0] >> 4][p[0] & 15] = true;
+        p += 17 + codes;
+        size -= 17 + codes;
+    }
+    return true;
+}
+
+// Whether a scan (an SOS segment's body) codes only with tables defined before it: the
+// decoder reads an undefined table from memory it never set. Progressive DC scans use DC
+// tables, progressive AC scans AC tables, baseline scans both.
+bool ScanTablesDefined(const uint8_t* p, size_t size, bool progressive, const bool (&defined)[2][4]) {
+    if (size < 1) return false;
+    const size_t components = p[0];
+    if (size < 1 + 2 * components + 3) return false;
+    const bool spectralStart = p[1 + 2 * components] != 0;
+    for (size_t c = 0; c < components; ++c) {
+        const int dc = p[2 + 2 * c] >> 4, ac = p[2 + 2 * c] & 15;
+        if (dc > 3 || ac > 3) return false;
+        if ((!progressive || !spectralStart) && !defined[0][dc]) return false;
+        if ((!progressive || spectralStart) && !defined[1][ac]) return false;
+    }
+    return true;
+}
+
+// Walks a JPEG's markers before the decoder sees them (through the entropy-coded data too, where
+// a marker is a 0xff byte followed by anything but 0, 0xff or a restart): every segment inside
+// the file, the Huffman tables as above, and the frame's size within the limits.
 bool CheckJpeg(std::span<const uint8_t> bytes, std::string* error) {
+    const uint8_t* data = bytes.data();
+    const size_t size = bytes.size();
+    bool defined[2][4] = {};
+    bool progressive = false;
+    for (size_t at = 2; at < size;) {
+        if (data[at] != 0xff) {
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xff)
+            ++at;
+        if (at == size) break;
+        const uint8_t marker = data[at++];
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd8)) continue;
+        if (marker == 0xd9) break;
+        if (size - at < 2) return Fail(error, "JPEG: the file ends inside a segment");
+        const size_t length = size_t{data[at]} << 8 | data[at + 1];
+        if (length < 2 || length > size - at)
+            return Fail(error, "JPEG: a segment runs past the end of the file");
+        const uint8_t* body = data + at + 2;
+        if (marker == 0xc2) progressive = true;
+        if (marker == 0xc4 && !ReadHuffmanTables(body, length - 2, defined))
+            return Fail(error, "JPEG: a Huffman table holds more than 256 codes or does not fit its segment");
+        if (marker == 0xda && !ScanTablesDefined(body, length - 2, progressive, defined))
+            return Fail(error, "JPEG: a scan uses a Huffman table that is not defined before it");
+        at += length;
+    }
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels))
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
         return Fail(error, "JPEG: no readable header");
     return CheckSize("JPEG", w, h, error);
 }
