@@ -134,8 +134,7 @@ std::shared_ptr<Texture2D> ResourceStore::LoadTexture(std::string_view name, boo
     const Texture2D::ImageFormat named = FormatOfEnding(file), held = Texture2D::DetectImageFormat(bytes);
     if (held != named)
         return refuse("named " + std::string(Texture2D::ImageFormatName(named)) + " but holds " +
-                      (held == Texture2D::ImageFormat::NONE ? std::string("neither PNG nor JPEG")
-                                                            : std::string(Texture2D::ImageFormatName(held))));
+                      std::string(Texture2D::ImageFormatName(held)));
     auto texture = std::make_shared<Texture2D>(4, 4, TextureFormat::RGB24, false);
     std::string error;
     if (!texture->LoadImage(bytes, &error)) return refuse(error);
