@@ -146,12 +146,12 @@ bool ScanTablesDefined(const uint8_t* p, size_t size, bool progressive, const bo
     if (size < 1) return false;
     const size_t components = p[0];
     if (size < 1 + 2 * components + 3) return false;
-    const bool spectralStart = p[1 + 2 * components] != 0;
+    const bool acScan = p[1 + 2 * components] != 0;  // its first coefficient is past the DC one
     for (size_t c = 0; c < components; ++c) {
         const int dc = p[2 + 2 * c] >> 4, ac = p[2 + 2 * c] & 15;
         if (dc > 3 || ac > 3) return false;
-        if ((!progressive || !spectralStart) && !defined[0][dc]) return false;
-        if ((!progressive || spectralStart) && !defined[1][ac]) return false;
+        if ((!progressive || !acScan) && !defined[0][dc]) return false;
+        if ((!progressive || acScan) && !defined[1][ac]) return false;
     }
     return true;
 }
