@@ -1,8 +1,9 @@
 #include "sprites/TextScript.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextAnchor.h"
 #include "platform/render/TextMesh.h"
+#include "sprites/WordWrap.h"
 
 std::vector<Ref<TextScript>> TextScript::msScriptObjs;
 unsigned TextScript::msCounter = 0;
@@ -77,66 +79,60 @@ void TextScript::Describe(FieldTable<TextScript>& f) {
 
 namespace {
 
-// Widths within this much above the limit count as fitting, and the limit moves up to them:
-// rounding in the glyph metrics must not wrap a line that was meant to fit.
-constexpr float kWidthTolerance = 0.2f;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// A marker's number, read the same in every locale; 0 when it is no number.
+// A marker's number: [+|-]digits[.digits][(e|E)[+|-]digits], blanks around it allowed; 0
+// when it is no such number or too large for a float. It reads the same in every locale: no
+// C or C++ locale is asked (strtod and streams take a German locale's comma for the point),
+// and it needs no floating-point std::from_chars, which older C++ libraries lack.
 float ParseOffset(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    float value = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 0.0f;
-    return value;
-}
-
-// A word with the blanks in front of it, or a line feed; where it starts in the text.
-struct Token {
-    std::string text;
-    size_t start;
-};
-
-std::vector<Token> Tokens(const std::string& text) {
-    std::vector<Token> tokens;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == '\n') {
-            tokens.push_back({"\n", pos++});
-            continue;
-        }
-        const size_t start = pos;
-        while (pos < text.size() && text[pos] == ' ')
-            ++pos;
-        // Blanks before a line feed or at the end are dropped.
-        if (pos == text.size() || text[pos] == '\n') continue;
-        while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n')
-            ++pos;
-        tokens.push_back({text.substr(start, pos - start), start});
+    size_t i = 0;
+    auto digitAt = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+    // The first 18 significant digits are kept exactly; later ones only move the point.
+    constexpr uint64_t kKeep = 100000000000000000ull;
+    uint64_t mantissa = 0;
+    int exponent = 0;
+    bool anyDigit = false;
+    for (; digitAt(i); ++i, anyDigit = true) {
+        if (mantissa < kKeep)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+        else
+            ++exponent;
     }
-    return tokens;
-}
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
-}
-
-size_t CodePoints(const std::string& s) {
-    return static_cast<size_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return !IsContinuationByte(c); }));
-}
-
-// Moves the last character (a whole UTF-8 sequence) of `from` to the front of `to`.
-void MoveLastCharacter(std::string& from, std::string& to) {
-    size_t cut = from.size();
-    while (cut > 0 && IsContinuationByte(from[cut - 1]))
-        --cut;
-    if (cut > 0) --cut;
-    to.insert(0, from, cut);
-    from.erase(cut);
+    if (i < text.size() && text[i] == '.') {
+        for (++i; digitAt(i); ++i, anyDigit = true) {
+            if (mantissa >= kKeep) continue;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+            --exponent;
+        }
+    }
+    if (!anyDigit) return 0.0f;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool negativeExponent = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        if (!digitAt(i)) return 0.0f;
+        int written = 0;
+        for (; digitAt(i); ++i)
+            written = std::min(written * 10 + (text[i] - '0'), 100000);
+        exponent += negativeExponent ? -written : written;
+    }
+    if (i != text.size()) return 0.0f;
+    // Powers of ten up to 1e22 are exact doubles, so a short decimal rounds once, correctly.
+    double value = static_cast<double>(mantissa);
+    if (exponent < 0)
+        value = exponent >= -22 ? value / kPowersOfTen[-exponent] : value * std::pow(10.0, exponent);
+    else if (exponent > 0)
+        value = exponent <= 22 ? value * kPowersOfTen[exponent] : value * std::pow(10.0, exponent);
+    if (!(std::abs(value) <= std::numeric_limits<float>::max())) return 0.0f;
+    return static_cast<float>(negative ? -value : value);
 }
 
 }  // namespace
@@ -373,173 +369,13 @@ void TextScript::CalcOrigin() {
 }
 
 // ---- word wrap ----------------------------------------------------------------------------
-//
-// Candidate lines are measured on the text mesh itself. A line no longer in characters than the
-// longest line verified so far is taken on trust until it grows past that, holds the last token,
-// starts after a line feed or meets one; the verification then takes tokens off its end until
-// it fits, and the first token taken off is wrapped onto the next line (split by characters when
-// it is wider than a line on its own).
 
+// The candidate lines are measured on the text mesh itself, so the wrap sees the widths the
+// text is drawn with.
 void TextScript::WordWrapping() {
-    mWordWrappingRemainingTextPos = -1;
-    float limit = TextWidthMax;
-    auto fits = [&](const std::string& text) {
-        const float width = Measure(text);
-        if (width <= limit) return true;
-        if (width - limit < kWidthTolerance) {
-            limit = width;
-            return true;
-        }
-        return false;
-    };
-
-    const std::vector<Token> tokens = Tokens(mPpText);
-    const int maxLines = WordWrappingMaxLines;
-    std::string done;    // the finished lines
-    std::string line;    // the current line (while wrapping, a few lines)
-    std::string cut;     // the characters of a split word that go on the next line
-    int lines = 1;       // lines begun
-    size_t i = 0;        // the token at hand
-    size_t longest = 0;  // the longest verified line, in bytes
-    bool verified = true;
-    bool fresh = false;   // the line begins after a line feed
-    size_t consumed = 0;  // bytes of token i placed while wrapping it
-    auto over = [&] { return maxLines > 0 && lines > maxLines; };
-    // A line feed the wrap put at the end of the line, with nothing after it within the limit,
-    // is no line of the text: it would only make the text higher.
-    auto finish = [&] {
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        done += line;
-    };
-
-    enum class Step { NEXT, VERIFY, AFTER_LINE, ADVANCE, DONE };
-    Step step = tokens.empty() ? Step::DONE : Step::NEXT;
-    while (step != Step::DONE) {
-        switch (step) {
-            case Step::NEXT: {
-                const Token& t = tokens[i];
-                cut.clear();
-                if (t.text == "\n") {
-                    if (i > 0 && !verified) {
-                        --i;
-                        step = Step::VERIFY;
-                        break;
-                    }
-                    ++lines;
-                    consumed = 0;
-                    if (over()) {
-                        done += line;
-                        step = Step::DONE;
-                        break;
-                    }
-                    done += line;
-                    line.clear();
-                    done += '\n';
-                    fresh = true;
-                    step = Step::ADVANCE;
-                    break;
-                }
-                line += t.text;
-                if (line.size() <= longest && i + 1 != tokens.size() && !fresh) {
-                    verified = false;
-                    consumed = 0;
-                    step = Step::AFTER_LINE;
-                    break;
-                }
-                step = Step::VERIFY;
-                break;
-            }
-            case Step::VERIFY: {
-                size_t k = i;
-                bool removed = false;
-                for (;;) {
-                    if (fits(line)) {
-                        verified = true;
-                        break;
-                    }
-                    const std::string& last = tokens[k].text;
-                    if (line.size() < last.size())
-                        line.clear();
-                    else
-                        line.erase(line.size() - last.size());
-                    removed = true;
-                    i = k;
-                    if (!line.empty() && k > 0) {
-                        --k;
-                        continue;
-                    }
-                    verified = false;
-                    break;
-                }
-                longest = std::max(longest, line.size());
-                if (!removed || over()) {
-                    consumed = 0;
-                    step = Step::AFTER_LINE;
-                    break;
-                }
-                std::string word = tokens[i].text;
-                consumed = 0;
-                size_t blanks = 0;
-                bool placed = false;
-                while (!over()) {
-                    if (fits(line + word) || CodePoints(word) < 2) {
-                        line += word;
-                        consumed += blanks + word.size();
-                        if (cut.empty()) {
-                            placed = true;
-                            break;
-                        }
-                        // The rest of a split word continues on the next line.
-                        ++lines;
-                        word = cut;
-                        cut.clear();
-                        line += '\n';
-                        blanks = 0;
-                        continue;
-                    }
-                    if (line.empty() || line.back() == '\n') {
-                        MoveLastCharacter(word, cut);
-                        continue;
-                    }
-                    line += '\n';
-                    blanks = static_cast<size_t>(std::count(word.begin(), word.end(), ' '));
-                    std::erase(word, ' ');
-                    ++lines;
-                }
-                if (placed) {
-                    const size_t lastFeed = line.rfind('\n');
-                    if (lastFeed != std::string::npos) {
-                        done += line.substr(0, lastFeed + 1);
-                        line.erase(0, lastFeed + 1);
-                    }
-                    verified = true;
-                }
-                step = Step::AFTER_LINE;
-                break;
-            }
-            case Step::AFTER_LINE:
-                fresh = false;
-                if (over()) {
-                    finish();
-                    step = Step::DONE;
-                    break;
-                }
-                step = Step::ADVANCE;
-                break;
-            case Step::ADVANCE:
-                if (++i < tokens.size()) {
-                    step = Step::NEXT;
-                    break;
-                }
-                done += line;
-                i = 0;
-                step = Step::DONE;
-                break;
-            case Step::DONE:
-                step = Step::DONE;
-                break;
-        }
-    }
-    mTextMesh->Text(done);
-    if (over()) mWordWrappingRemainingTextPos = static_cast<int>(tokens[i].start + consumed);
+    const WordWrap::Result wrapped =
+        WordWrap::Wrap(mPpText, TextWidthMax, WordWrappingMaxLines,
+                       [this](const std::string& text) { return Measure(text); });
+    mTextMesh->Text(wrapped.text);
+    mWordWrappingRemainingTextPos = wrapped.remainingTextPos;
 }

@@ -1,23 +1,31 @@
 // The GL backend in a real window: the shaders build for desktop OpenGL and for OpenGL ES
-// (the phones' path), the clipping shader cuts at its rectangle, and a camera draws into a
-// render texture that another shows. Needs a display (the test command runs under xvfb-run).
+// (the phones' path), the clipping shader cuts at its rectangle, a camera draws into a
+// render texture that another shows, and one-channel textures (glyphs, alpha companions)
+// read as white with their alpha without texture swizzle. Needs a display (the test command
+// runs under xvfb-run).
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTexture.h"
+#include "platform/render/TextMesh.h"
 #include "platform/render/Texture2D.h"
 #include "platform/window/SdlWindow.h"
 #include "support/TempFolder.h"
@@ -48,8 +56,8 @@ protected:
         mesh->RecalculateBounds();
         return mesh;
     }
-    static std::shared_ptr<Texture2D> Solid(glm::vec4 colour) {
-        auto t = std::make_shared<Texture2D>(2, 2);
+    static std::shared_ptr<Texture2D> Solid(glm::vec4 colour, TextureFormat format = TextureFormat::RGBA32) {
+        auto t = std::make_shared<Texture2D>(2, 2, format);
         t->SetPixels(std::vector<glm::vec4>(4, colour));
         t->Apply();
         return t;
@@ -73,6 +81,43 @@ protected:
         r->SharedMesh(Quad(half));
         r->SharedMaterial(std::move(m));
         return r;
+    }
+
+    // Opens a 320x200 window whose main camera shows one unit a pixel (x -160..160, y -100..100)
+    // on black.
+    SdlWindow* OpenWindow() {
+        std::string error;
+        auto window = SdlWindow::Open(engine, "render test", 320, 200, &error);
+        EXPECT_TRUE(window) << error;
+        if (!window) return nullptr;
+        SdlWindow* w = window.get();
+        engine.AddService(std::move(window));
+        EXPECT_EQ(Application::ScreenHeight(), 200);
+        return w;
+    }
+
+    // Draws two frames, screenshots the second and answers the RGB of a point (x -160..160,
+    // y -100..100, one pixel a unit); empty pixels when the screenshot fails.
+    struct Shot {
+        std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+        int width = 0;
+        std::array<int, 3> At(int x, int y) const {
+            const unsigned char* p = pixels.get() + ((99 - y) * width + (160 + x)) * 3;
+            return {p[0], p[1], p[2]};
+        }
+    };
+    Shot Screenshot(SdlWindow& w, const char* name) {
+        const std::string file = (std::filesystem::temp_directory_path() / name).string();
+        engine.Run(1);
+        w.RequestScreenshot(file);
+        engine.Run(1);
+        Shot shot;
+        EXPECT_FALSE(w.ScreenshotFailed());
+        int height = 0, n = 0;
+        shot.pixels.reset(stbi_load(file.c_str(), &shot.width, &height, &n, 3));
+        std::filesystem::remove(file);
+        EXPECT_TRUE(shot.pixels);
+        return shot;
     }
 
     Engine engine{EngineConfig{.headless = false}};
@@ -133,6 +178,65 @@ TEST_F(GlWindowTest, ClippingShaderCutsAtItsRectangleAndRenderTexturesShowWhatTh
     EXPECT_EQ(at(100, 0), (C{0, 0, 255})) << "the picture's blue square";
     EXPECT_EQ(at(100, 30), (C{0, 255, 0})) << "the picture's green background";
     EXPECT_EQ(at(0, 80), (C{0, 0, 0})) << "the layer-8 square is not on the main camera";
+}
+
+TEST_F(GlWindowTest, OneChannelTexturesReadAsWhiteWithTheirAlphaAndTextShowsItsGlyphs) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    SdlWindow* w = OpenWindow();
+    ASSERT_TRUE(w);
+    MakeCamera("Main", 100);
+
+    // An alpha texture as main texture: white at half alpha over black.
+    auto half = std::make_shared<Material>("Unlit/Transparent");
+    half->MainTexture(Solid({1, 1, 1, 0.5f}, TextureFormat::ALPHA8));
+    Draw("Half", {-110, 50, 0}, 20, half);
+    // A red picture whose alpha comes from its companion: a quarter.
+    auto companion = std::make_shared<Material>("wuz/UnlitTransparentAlpha");
+    companion->MainTexture(Solid({1, 0, 0, 1}, TextureFormat::RGB24));
+    companion->SetTexture("_Alpha8Tex", Solid({1, 1, 1, 0.25f}, TextureFormat::ALPHA8));
+    Draw("Companion", {-110, -50, 0}, 20, companion);
+
+    // "<full block> O" in white, 64 pixels high, centred on (60, 0), in the font's own material:
+    // the block is ink to the edges of its quad, the O's quad is clear in the middle.
+    const char* path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    auto font = std::make_shared<Font>("DejaVuSans", std::move(bytes));
+    Node* label = engine.ActiveScene().CreateNode("Label");
+    label->Position({60, 0, 0});
+    label->AddComponent<MeshRenderer>();
+    auto* text = label->AddComponent<TextMesh>();
+    text->Font(font);
+    text->FontSize(64);
+    text->Anchor(TextAnchor::MIDDLE_CENTER);
+    const std::string block = "\xe2\x96\x88";  // U+2588
+    text->Text(block);
+    const float blockWidth = text->Bounds().Size().x;
+    text->Text(block + " ");
+    const float blockAndBlank = text->Bounds().Size().x;
+    text->Text(block + " O");
+    const float left = 60 - text->Bounds().Size().x / 2;
+    const int blockCentre = static_cast<int>(left + blockWidth / 2);
+    const int blank = static_cast<int>(left + (blockWidth + blockAndBlank) / 2);
+    const int oCentre = static_cast<int>(left + (blockAndBlank + text->Bounds().Size().x) / 2);
+
+    const Shot shot = Screenshot(*w, "roulette-gl-alpha-test.png");
+    ASSERT_TRUE(shot.pixels);
+    using C = std::array<int, 3>;
+    auto near = [](C a, C b) {
+        return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
+    };
+    EXPECT_PRED2(near, shot.At(-110, 50), (C{128, 128, 128})) << "white at half alpha";
+    EXPECT_PRED2(near, shot.At(-110, -50), (C{64, 0, 0})) << "red at the companion's quarter alpha";
+    EXPECT_EQ(shot.At(blockCentre, 0), (C{255, 255, 255})) << "inside the block";
+    EXPECT_EQ(shot.At(blank, 0), (C{0, 0, 0})) << "the blank";
+    EXPECT_EQ(shot.At(oCentre, 0), (C{0, 0, 0})) << "the hole of the O";
+    int brightest = 0;  // on the way from the blank to the hole: the O's left stroke
+    for (int x = blank; x < oCentre; ++x)
+        brightest = std::max(brightest, shot.At(x, 0)[0]);
+    EXPECT_GT(brightest, 200) << "the O's stroke";
+    EXPECT_EQ(shot.At(60, 60), (C{0, 0, 0})) << "above the text";
 }
 
 }  // namespace

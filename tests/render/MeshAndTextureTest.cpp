@@ -92,6 +92,19 @@ TEST(Texture2DTest, AlphaTextureReadsWhiteWithItsAlpha) {
     EXPECT_EQ(t.RawData().size(), 1u);
 }
 
+TEST(Texture2DTest, RawPixelBlocksLandWhereAskedAndWhatFallsOutsideIsLeftOut) {
+    Texture2D t(3, 3, TextureFormat::ALPHA8);
+    // A 2x2 block, rows from the bottom: 1 2 / 3 4, half off the left edge and the top.
+    const std::vector<uint8_t> block = {1, 2, 3, 4};
+    t.SetRawPixels(-1, 2, 2, 2, block);
+    EXPECT_EQ(t.RawData(), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 2, 0, 0}));
+    t.SetRawPixels(1, 0, 2, 2, block);
+    EXPECT_EQ(t.RawData(), (std::vector<uint8_t>{0, 1, 2, 0, 3, 4, 2, 0, 0}));
+    t.SetRawPixels(0, 0, 2, 2, std::vector<uint8_t>{9, 9, 9});  // too few bytes
+    t.SetRawPixels(5, 0, 2, 2, block);                          // wholly outside
+    EXPECT_EQ(t.RawData(), (std::vector<uint8_t>{0, 1, 2, 0, 3, 4, 2, 0, 0}));
+}
+
 TEST(Texture2DTest, LoadImageTakesThePicturesSizeAndFormatWithTheBottomRowFirst) {
     struct Case {
         const char* what;

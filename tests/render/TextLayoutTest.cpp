@@ -227,6 +227,50 @@ TEST_F(TextLayoutTest, EmptyTextOrAnUnreadableFontGivesNothing) {
     EXPECT_EQ(layout.QuadCount(), 0u);
 }
 
+// A font whose glyphs are thousands of pixels wide at text sizes (found by the font fuzz
+// target): they keep their advances and draw nothing, so the atlas stays small and the text
+// costs no more than any other (it used to fill the largest atlas, start it afresh in the
+// middle of the text and read a glyph of before the fresh start).
+TEST_F(TextLayoutTest, GlyphsOfMoreThanFourEmsKeepTheirAdvanceAndDrawNothing) {
+    const std::string path =
+        std::string(ROULETTE_TEST_SOURCE) + "/tests/render/fixtures/font-huge-glyphs.ttf";
+    std::vector<uint8_t> bytes(std::filesystem::file_size(path));
+    std::ifstream(path, std::ios::binary)
+        .read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Font huge("Huge", std::move(bytes));
+    ASSERT_TRUE(huge.Atlas().Valid());
+    TextLayout::Settings s;
+    s.fontSize = 20;
+    s.richText = true;
+    TextLayout layout;
+    layout.Build(&huge, "Rien ne va plus\n<b>AV</b>\t<i>0 \xe2\x82\xac</i> <size=30>o</size>", s);
+    EXPECT_EQ(huge.Atlas().Generation(), 0u);
+    EXPECT_EQ(huge.Atlas().Texture()->Width(), 256);
+    const GlyphAtlas::Glyph* notdef = huge.Atlas().GetGlyph(U'R', 20, FontStyle::NORMAL);
+    ASSERT_TRUE(notdef);
+    EXPECT_GT(notdef->advance, 0.0f);
+    EXPECT_EQ(notdef->width, 0);
+    EXPECT_GT(layout.Bounds().Size().x, 0.0f);
+}
+
+// Glyphs asked for before a full atlas starts afresh are gone with it; a text that fills the
+// atlas in its middle is laid out again on the fresh one.
+TEST_F(TextLayoutTest, ATextThatFillsTheLargestAtlasLaysOutOnTheFreshOne) {
+    std::string alphabet;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        alphabet += c;
+    for (char c = 'a'; c <= 'z'; ++c)
+        alphabet += c;
+    // Ever larger alphabets until the largest atlas is full and starts afresh.
+    TextLayout layout;
+    TextLayout::Settings s;
+    for (s.fontSize = 600; font->Atlas().Generation() < 9 && s.fontSize < 900; s.fontSize += 20)
+        layout.Build(font.get(), alphabet, s);
+    ASSERT_GE(font->Atlas().Generation(), 9u) << "grown to the largest size, then started afresh";
+    EXPECT_EQ(layout.Generation(), font->Atlas().Generation());
+    EXPECT_EQ(layout.QuadCount(), alphabet.size());
+}
+
 class TextMeshTest : public TextLayoutTest {
 protected:
     TextMeshTest() { engine.AddService(std::make_unique<Renderer>()); }

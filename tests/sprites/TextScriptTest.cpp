@@ -1,11 +1,18 @@
-// Texts: offset markers, word wrap within a width and a line limit on real FreeType metrics
-// (DejaVu Sans), the overflow to a follow-on text, scaling to height and width, origins and
-// colours.
+// Texts: offset markers and their numbers in any locale, the word-wrap rule on a ruler of its
+// own, word wrap on real FreeType metrics (DejaVu Sans) and the overflow to a follow-on text,
+// scaling to height and width, origins and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <locale>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
 
 #include "SpriteTestScene.h"
 #include "platform/render/Font.h"
@@ -13,6 +20,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TextMesh.h"
 #include "sprites/TextScript.h"
+#include "sprites/WordWrap.h"
 
 namespace {
 
@@ -96,104 +104,220 @@ TEST_F(TextTest, MarkersAreCutOutWhetherTheirNumbersReadOrNot) {
     }
 }
 
-TEST_F(TextTest, MarkerNumbersReadTheSameUnderAnyLocale) {
-    struct Comma : std::numpunct<char> {
-        char do_decimal_point() const override { return ','; }
+TEST_F(TextTest, MarkerNumbersAreDecimalsWithAPoint) {
+    struct Case {
+        const char* number;
+        float x;
     };
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
-    TextScript* t = MakeText("Label", "\\x2.5\\Rot");
-    std::locale::global(previous);
-    EXPECT_FLOAT_EQ(t->Offset().x, 2.5f);
+    const Case cases[] = {
+        {"12", 12},
+        {"-4", -4},
+        {"+2", 2},
+        {"007", 7},
+        {" 3\t", 3},  // blanks around the number
+        {"1.5", 1.5f},
+        {"0.1", 0.1f},
+        {".5", 0.5f},
+        {"5.", 5},
+        {"-0.25", -0.25f},
+        {"1e2", 100},
+        {"2.5E-1", 0.25f},
+        {"3.14159265358979323846264338", 3.14159265f},  // more digits than a double holds
+        {"0.00000000000000000000000000000000001", 1e-35f},
+        {"1,5", 0},  // a comma is no decimal point, in any locale
+        {"1.5.2", 0},
+        {"1 5", 0},
+        {"--1", 0},
+        {"-", 0},
+        {".", 0},
+        {"1e", 0},
+        {"e5", 0},
+        {"0x10", 0},
+        {"inf", 0},
+        {"nan", 0},
+        {"1e39", 0},  // beyond a float
+        {"1e99999999999", 0},
+    };
+    for (const Case& c : cases) {
+        TextScript* t = MakeText("Label", std::string("\\x") + c.number + "\\Rot");
+        EXPECT_EQ(Shown(t), "Rot") << c.number;
+        EXPECT_FLOAT_EQ(t->Offset().x, c.x) << c.number;
+    }
 }
 
-TEST_F(TextTest, WordsWrapAtTheWidth) {
+// Sets the C and C++ locales to one whose decimal separator is a comma for its lifetime (and
+// puts the previous ones back): an installed German one, else one compiled with localedef
+// into a folder of its own. Ready() is false when there is none to be had.
+class CommaLocale {
+public:
+    CommaLocale() : mPreviousC(std::setlocale(LC_ALL, nullptr)) {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "de_AT.UTF-8", "fr_FR.UTF-8"})
+            if (Use(name)) return;
+        // None installed: compile one that has only the numbers' category (a locale name
+        // without a dot: glibc reads what follows one as the character set).
+        std::string folder = (std::filesystem::temp_directory_path() / "roulette-locale-XXXXXX").string();
+        if (!::mkdtemp(folder.data())) return;
+        mFolder = folder;
+        const std::filesystem::path source = mFolder / "source", compiled = mFolder / "roulette_comma";
+        std::ofstream(source) << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\n"
+                                 "grouping 3;3\nEND LC_NUMERIC\n";
+        // localedef warns of the categories left out and then says 1; the locale is written.
+        const std::string command = "localedef -c -i '" + source.string() + "' -f ANSI_X3.4-1968 '" +
+                                    compiled.string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1 || !std::filesystem::exists(compiled / "LC_NUMERIC")) return;
+        if (const char* previous = std::getenv("LOCPATH")) mPreviousLocPath = previous;
+        ::setenv("LOCPATH", mFolder.c_str(), 1);
+        Use("roulette_comma");
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_ALL, mPreviousC.c_str());
+        if (mReady) std::locale::global(mPreviousCpp);
+        if (mFolder.empty()) return;
+        if (mPreviousLocPath)
+            ::setenv("LOCPATH", mPreviousLocPath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+        std::filesystem::remove_all(mFolder);
+    }
+    bool Ready() const { return mReady; }
+    const std::string& Name() const { return mName; }
+
+private:
+    bool Use(const char* name) {
+        if (!std::setlocale(LC_NUMERIC, name) || std::string(std::localeconv()->decimal_point) != ",") {
+            std::setlocale(LC_ALL, mPreviousC.c_str());
+            return false;
+        }
+        struct Comma : std::numpunct<char> {
+            char do_decimal_point() const override { return ','; }
+        };
+        mPreviousCpp = std::locale::global(std::locale(std::locale::classic(), new Comma));
+        mName = name;
+        mReady = true;
+        return true;
+    }
+
+    std::string mPreviousC;
+    std::locale mPreviousCpp;
+    std::filesystem::path mFolder;
+    std::optional<std::string> mPreviousLocPath;
+    std::string mName;
+    bool mReady = false;
+};
+
+TEST_F(TextTest, MarkerNumbersReadTheSameUnderACommaDecimalLocale) {
+    TextScript *point = nullptr, *comma = nullptr;
+    {
+        CommaLocale locale;
+        if (!locale.Ready()) GTEST_SKIP() << "no locale with a decimal comma (locale -a, localedef)";
+        ASSERT_EQ(std::strtod("2.5", nullptr), 2.0)
+            << locale.Name() << " reads a point as the C library does";
+        point = MakeText("Point", "\\x2.5\\Rot");
+        comma = MakeText("Comma", "\\x2,5\\Rot");
+    }
+    EXPECT_FLOAT_EQ(point->Offset().x, 2.5f);
+    EXPECT_FLOAT_EQ(comma->Offset().x, 0.0f);
+}
+
+// The wrap rule on a ruler of its own: every character 10 units wide but a W, which is 30; a
+// text as wide as its widest line.
+float Ruler(const std::string& text) {
+    float widest = 0.0f, line = 0.0f;
+    for (const char c : text) {
+        if (c == '\n') {
+            line = 0.0f;
+            continue;
+        }
+        if ((static_cast<unsigned char>(c) & 0xc0) == 0x80) continue;
+        line += c == 'W' ? 30.0f : 10.0f;
+        widest = std::max(widest, line);
+    }
+    return widest;
+}
+
+TEST(WordWrapTest, LinesBreakAtBlanksAndTheRestStartsWhereTheTextDidNotFit) {
+    struct Case {
+        const char* text;
+        float width;
+        int maxLines;       // 0: no limit
+        const char* shown;  // the lines that fit
+        const char* rest;   // what did not fit; nullptr: everything did
+    };
+    const Case cases[] = {
+        {"Faites vos jeux svp", 101, 0, "Faites vos\njeux svp", nullptr},
+        // Up to 0.2 units too wide still fits; more does not.
+        {"Rien ne va plus", 69.9f, 0, "Rien ne\nva plus", nullptr},
+        {"Rien ne va plus", 69.7f, 0, "Rien\nne va\nplus", nullptr},
+        // A word wider than a line is split by characters, on a line of its own.
+        {"Transversale", 71, 0, "Transve\nrsale", nullptr},
+        {"Ein Transversale", 71, 0, "Ein\nTransve\nrsale", nullptr},
+        // ... between characters, never inside one.
+        {"Gr\xc3\xb6\xc3\x9f"
+         "enwahn",
+         41, 0, "Gr\xc3\xb6\xc3\x9f\nenwa\nhn", nullptr},
+        // A line no longer in characters than one that fitted may still be too wide.
+        {"iiiiiiiii WWW ii ii", 91, 0, "iiiiiiiii\nWWW\nii ii", nullptr},
+        // A single character wider than the line is placed all the same.
+        {"W", 5, 0, "W", nullptr},
+        // Blanks at a break, before a line feed and at the end go; line feeds stay.
+        {"Rot   \nSchwarz  ", 1000, 0, "Rot\nSchwarz", nullptr},
+        {"Rien   ne", 41, 0, "Rien\nne", nullptr},
+        {"\nRot\n\nNoir", 1000, 0, "\nRot\n\nNoir", nullptr},
+        {"", 100, 0, "", nullptr},
+        {"   ", 100, 0, "", nullptr},
+        // The line limit: the rest starts at the line feed, the blanks or the characters that
+        // did not fit, counted in the text as given (dropped blanks included).
+        {"eins\nzwei\ndrei\nvier\nfuenf", 1000, 2, "eins\nzwei", "\ndrei\nvier\nfuenf"},
+        {"eins   \nzwei\ndrei", 41, 2, "eins\nzwei", "\ndrei"},
+        // The wrap that would open a line beyond the limit adds no empty line.
+        {"Rien ne va plus", 71, 1, "Rien ne", " va plus"},
+        {"Rien   ne", 41, 1, "Rien", "   ne"},
+        {"Transversale", 71, 1, "Transve", "rsale"},
+        {"Ein Transversale", 71, 2, "Ein\nTransve", "rsale"},
+        {"Faites vos jeux svp", 101, 2, "Faites vos\njeux svp", nullptr},
+        {"iiiiiiiii WWW ii ii", 91, 2, "iiiiiiiii\nWWW", " ii ii"},
+    };
+    for (const Case& c : cases) {
+        const WordWrap::Result r = WordWrap::Wrap(c.text, c.width, c.maxLines, Ruler);
+        EXPECT_EQ(r.text, c.shown) << c.text << " in " << c.width;
+        if (c.rest) {
+            ASSERT_GE(r.remainingTextPos, 0) << c.text << " in " << c.width;
+            EXPECT_EQ(std::string(c.text).substr(static_cast<size_t>(r.remainingTextPos)), c.rest)
+                << c.text << " in " << c.width;
+        } else {
+            EXPECT_EQ(r.remainingTextPos, -1) << c.text << " in " << c.width;
+        }
+    }
+}
+
+// The same rule on the text mesh's own glyph widths, and the rest handed on.
+TEST_F(TextTest, WordsWrapAtTheWidthOnTheFontsMetrics) {
+    TextScript* rest = MakeText("Rest", "");
     TextScript* t = MakeText("Label", "Faites vos jeux svp", [&](TextScript& s) {
         s.EnableWordWrappingFlag = true;
         s.TextWidthMax = Width("Faites vos") + 1.0f;
+        s.ExtTextScript = Ref<TextScript>(rest);
     });
     EXPECT_EQ(Shown(t), "Faites vos\njeux svp");
     EXPECT_EQ(t->TextLines(), 2);
     EXPECT_EQ(t->WordWrappingRemainingTextPos(), -1);
     EXPECT_LE(t->GetTextMesh()->Bounds().Size().x, t->TextWidthMax);
-}
-
-TEST_F(TextTest, ALineALittleTooWideStaysWhole) {
-    const float line = Width("Rien ne");
-    TextScript* t = MakeText("Label", "Rien ne va plus", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = line - 0.1f;
-    });
-    EXPECT_EQ(Shown(t), "Rien ne\nva plus");
-}
-
-TEST_F(TextTest, AWordWiderThanTheLineIsSplitByCharacters) {
-    TextScript* t = MakeText("Label", "Transversale", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = Width("Transve") + 1.0f;
-    });
-    EXPECT_EQ(Shown(t), "Transve\nrsale");
-    EXPECT_EQ(t->TextLines(), 2);
-}
-
-TEST_F(TextTest, ASplitWordAfterOtherWordsStartsOnALineOfItsOwn) {
-    TextScript* t = MakeText("Label", "Ein Transversale", [&](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = Width("Transve") + 1.0f;
-    });
-    EXPECT_EQ(Shown(t), "Ein\nTransve\nrsale");
-}
-
-TEST_F(TextTest, BlanksBeforeALineFeedAndAtTheEndAreDropped) {
-    TextScript* t = MakeText("Label", "Rot   \nSchwarz  ", [](TextScript& s) {
-        s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = 1000.0f;
-    });
-    EXPECT_EQ(Shown(t), "Rot\nSchwarz");
+    EXPECT_EQ(rest->Text, "");
 }
 
 TEST_F(TextTest, TheLineLimitHandsTheRestToTheFollowOnText) {
     TextScript* rest = MakeText("Rest", "");
-    TextScript* t = MakeText("Label", "eins\nzwei\ndrei\nvier\nfuenf", [&](TextScript& s) {
+    TextScript* t = MakeText("Label", "\\x5\\Rien ne va plus", [&](TextScript& s) {
         s.EnableWordWrappingFlag = true;
-        s.TextWidthMax = 1000.0f;
-        s.WordWrappingMaxLines = 2;
+        s.TextWidthMax = Width("Rien ne") + 1.0f;
+        s.WordWrappingMaxLines = 1;
         s.ExtTextScript = Ref<TextScript>(rest);
     });
-    EXPECT_EQ(Shown(t), "eins\nzwei");
-    EXPECT_EQ(t->TextLines(), 2);
-    EXPECT_EQ(t->WordWrappingRemainingTextPos(), 9);  // the line feed after "zwei"
-    EXPECT_EQ(rest->Text, "\ndrei\nvier\nfuenf");
-    EXPECT_EQ(Shown(rest), "\ndrei\nvier\nfuenf");
-}
-
-TEST_F(TextTest, TheRestStartsWhereTheTextDidNotFit) {
-    struct Case {
-        const char* text;
-        int maxLines;
-        const char* line;  // fits on one line
-        const char* shown;
-        const char* rest;
-    };
-    const Case cases[] = {
-        // Dropped blanks before a line feed still count in the text the rest is cut from.
-        {"eins   \nzwei\ndrei", 2, "zwei", "eins\nzwei", "\ndrei"},
-        // The wrap that would open a line beyond the limit adds no empty line.
-        {"Rien ne va plus", 1, "Rien ne", "Rien ne", " va plus"},
-        // A split word goes on in the rest.
-        {"Transversale", 1, "Transve", "Transve", "rsale"},
-    };
-    for (const Case& c : cases) {
-        TextScript* rest = MakeText("Rest", "");
-        TextScript* t = MakeText("Label", c.text, [&](TextScript& s) {
-            s.EnableWordWrappingFlag = true;
-            s.TextWidthMax = Width(c.line) + 1.0f;
-            s.WordWrappingMaxLines = c.maxLines;
-            s.ExtTextScript = Ref<TextScript>(rest);
-        });
-        EXPECT_EQ(Shown(t), c.shown) << c.text;
-        EXPECT_EQ(t->TextLines(), c.maxLines) << c.text;
-        EXPECT_EQ(rest->Text, c.rest) << c.text;
-    }
+    EXPECT_EQ(Shown(t), "Rien ne");
+    EXPECT_EQ(t->TextLines(), 1);
+    EXPECT_EQ(t->WordWrappingRemainingTextPos(), 7);  // in the text without its marker
+    EXPECT_EQ(rest->Text, " va plus");
+    EXPECT_EQ(Shown(rest), " va plus");
 }
 
 TEST_F(TextTest, WithoutWrappingTheFollowOnTextGetsEverything) {

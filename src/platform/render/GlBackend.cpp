@@ -27,6 +27,7 @@ struct Vertex {
 struct Program {
     GLuint id = 0;
     GLint viewProjection = -1, mainTex = -1, alpha8Tex = -1, hasAlpha8 = -1, color = -1;
+    GLint mainTexAlphaOnly = -1, alpha8TexAlphaOnly = -1;
     GLint xyWidthHeight = -1, range = -1, worldToLocal = -1;
 };
 
@@ -36,6 +37,7 @@ struct GlTexture {
     GLuint framebuffer = 0;
     GLuint depth = 0;
     uint64_t version = 0;
+    bool alphaOnly = false;  // one channel, stored as red: the shaders read it as white with alpha
 };
 
 GLuint CompileStage(GLenum stage, const std::string& source, const std::string& label, std::string* error) {
@@ -84,7 +86,8 @@ struct GlBackend::Impl {
     bool Build(std::string* error);
     void FreeReleased();
     GlTexture& Upload(const Texture& texture);
-    void Bind(GLenum unit, const Texture* texture);
+    // Binds the texture (white for none) and answers whether it is a one-channel texture.
+    bool Bind(GLenum unit, const Texture* texture);
     void AppendDraw(const RenderFrame::Draw& draw);
 };
 
@@ -98,8 +101,8 @@ bool GlBackend::Impl::Build(std::string* error) {
         }
         GLuint vs = CompileStage(GL_VERTEX_SHADER, vertexSource, shader.Name(), error);
         if (!vs) return false;
-        GLuint fs =
-            CompileStage(GL_FRAGMENT_SHADER, GlShaderSources::Stage(gles, fragment), shader.Name(), error);
+        GLuint fs = CompileStage(GL_FRAGMENT_SHADER, GlShaderSources::FragmentStage(gles, fragment),
+                                 shader.Name(), error);
         if (!fs) {
             glDeleteShader(vs);
             return false;
@@ -125,6 +128,8 @@ bool GlBackend::Impl::Build(std::string* error) {
         p.alpha8Tex = glGetUniformLocation(p.id, "_Alpha8Tex");
         p.hasAlpha8 = glGetUniformLocation(p.id, "uHasAlpha8");
         p.color = glGetUniformLocation(p.id, "_Color");
+        p.mainTexAlphaOnly = glGetUniformLocation(p.id, "uMainTexAlphaOnly");
+        p.alpha8TexAlphaOnly = glGetUniformLocation(p.id, "uAlpha8TexAlphaOnly");
         p.xyWidthHeight = glGetUniformLocation(p.id, "_XyWidthHeight");
         p.range = glGetUniformLocation(p.id, "_RangeLeftBottomRightTop");
         p.worldToLocal = glGetUniformLocation(p.id, "_WorldToLocal");
@@ -187,20 +192,13 @@ GlTexture& GlBackend::Impl::Upload(const Texture& texture) {
         if (t2->Format() == TextureFormat::ALPHA8) internal = GL_R8, format = GL_RED;
         glTexImage2D(GL_TEXTURE_2D, 0, internal, t2->Width(), t2->Height(), 0, format, GL_UNSIGNED_BYTE,
                      t2->RawData().empty() ? nullptr : t2->RawData().data());
-        // An alpha texture samples as white with its alpha, like the pixels it reads back.
-        const GLint swizzle = t2->Format() == TextureFormat::ALPHA8 ? GL_ONE : GL_RED;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G,
-                        t2->Format() == TextureFormat::ALPHA8 ? GL_ONE : GL_GREEN);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B,
-                        t2->Format() == TextureFormat::ALPHA8 ? GL_ONE : GL_BLUE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A,
-                        t2->Format() == TextureFormat::ALPHA8 ? GL_RED : GL_ALPHA);
+        g.alphaOnly = t2->Format() == TextureFormat::ALPHA8;
         mipmaps = t2->MipChain();
         if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     } else if (const auto* rt = dynamic_cast<const RenderTexture*>(&texture)) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rt->Width(), rt->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      nullptr);
+        g.alphaOnly = false;
         if (!g.framebuffer) glGenFramebuffers(1, &g.framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.texture, 0);
@@ -227,9 +225,15 @@ GlTexture& GlBackend::Impl::Upload(const Texture& texture) {
     return g;
 }
 
-void GlBackend::Impl::Bind(GLenum unit, const Texture* texture) {
+bool GlBackend::Impl::Bind(GLenum unit, const Texture* texture) {
     glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, texture ? Upload(*texture).texture : white);
+    if (!texture) {
+        glBindTexture(GL_TEXTURE_2D, white);
+        return false;
+    }
+    const GlTexture& g = Upload(*texture);
+    glBindTexture(GL_TEXTURE_2D, g.texture);
+    return g.alphaOnly;
 }
 
 void GlBackend::Impl::AppendDraw(const RenderFrame::Draw& draw) {
@@ -391,11 +395,13 @@ void GlBackend::DrawPass(const RenderFrame& frame, const RenderFrame::Pass& pass
         }
         const glm::vec4 color = m.Color();
         if (p.color >= 0) glUniform4fv(p.color, 1, &color[0]);
-        s.Bind(GL_TEXTURE0, m.GetTexture(s.mainTexId).get());
+        const bool mainAlphaOnly = s.Bind(GL_TEXTURE0, m.GetTexture(s.mainTexId).get());
+        if (p.mainTexAlphaOnly >= 0) glUniform1i(p.mainTexAlphaOnly, mainAlphaOnly ? 1 : 0);
         if (p.alpha8Tex >= 0) {
             const auto alpha = m.GetTexture(s.alpha8TexId);
-            s.Bind(GL_TEXTURE1, alpha.get());
+            const bool alphaOnly = s.Bind(GL_TEXTURE1, alpha.get());
             glUniform1i(p.hasAlpha8, alpha ? 1 : 0);
+            if (p.alpha8TexAlphaOnly >= 0) glUniform1i(p.alpha8TexAlphaOnly, alphaOnly ? 1 : 0);
         }
         if (p.xyWidthHeight >= 0) {
             const glm::vec4 xy = m.GetVector(s.xyId), range = m.GetVector(s.rangeId);

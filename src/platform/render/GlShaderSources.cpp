@@ -20,43 +20,55 @@ void main() {
 }
 )";
 
-const char* kUnlitTexture = R"(
+// Put in front of every fragment stage. A one-channel texture (ALPHA8) is stored in the red
+// channel, as GL ES and WebGL 2 have no texture swizzle; Texel reads it as white with that
+// alpha, and the backend says per sampler which kind it has bound.
+const char* kFragmentCommon = R"(
 precision mediump float;
+vec4 Texel(sampler2D tex, bool alphaOnly, vec2 uv) {
+    vec4 c = texture(tex, uv);
+    return alphaOnly ? vec4(1.0, 1.0, 1.0, c.r) : c;
+}
+)";
+
+const char* kUnlitTexture = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D _MainTex;
+uniform bool uMainTexAlphaOnly;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4((texture(_MainTex, vUv) * _Color * vColor).rgb, 1.0);
+    fragColor = vec4((Texel(_MainTex, uMainTexAlphaOnly, vUv) * _Color * vColor).rgb, 1.0);
 }
 )";
 
 const char* kUnlitTransparent = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D _MainTex;
+uniform bool uMainTexAlphaOnly;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    fragColor = texture(_MainTex, vUv) * _Color * vColor;
+    fragColor = Texel(_MainTex, uMainTexAlphaOnly, vUv) * _Color * vColor;
 }
 )";
 
 // An atlas without an alpha channel (a JPEG) takes its alpha from the companion texture.
 const char* kUnlitTransparentAlpha = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D _MainTex;
+uniform bool uMainTexAlphaOnly;
 uniform sampler2D _Alpha8Tex;
+uniform bool uAlpha8TexAlphaOnly;
 uniform int uHasAlpha8;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    vec4 c = texture(_MainTex, vUv);
-    if (uHasAlpha8 != 0) c.a = texture(_Alpha8Tex, vUv).a;
+    vec4 c = Texel(_MainTex, uMainTexAlphaOnly, vUv);
+    if (uHasAlpha8 != 0) c.a = Texel(_Alpha8Tex, uAlpha8TexAlphaOnly, vUv).a;
     fragColor = c * _Color * vColor;
 }
 )";
@@ -65,12 +77,13 @@ void main() {
 // width and height) in the panel's space, which _WorldToLocal leads to; inside the edges it
 // fades over _RangeLeftBottomRightTop units (0: a hard edge).
 const char* kUnlitTransparentAlphaClip = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vWorld;
 uniform sampler2D _MainTex;
+uniform bool uMainTexAlphaOnly;
 uniform sampler2D _Alpha8Tex;
+uniform bool uAlpha8TexAlphaOnly;
 uniform int uHasAlpha8;
 uniform vec4 _Color;
 uniform vec4 _XyWidthHeight;
@@ -87,8 +100,8 @@ void main() {
     float right = _XyWidthHeight.x + _XyWidthHeight.z - p.x;
     float top = _XyWidthHeight.y + _XyWidthHeight.w - p.y;
     if (min(min(left, right), min(bottom, top)) < 0.0) discard;
-    vec4 c = texture(_MainTex, vUv);
-    if (uHasAlpha8 != 0) c.a = texture(_Alpha8Tex, vUv).a;
+    vec4 c = Texel(_MainTex, uMainTexAlphaOnly, vUv);
+    if (uHasAlpha8 != 0) c.a = Texel(_Alpha8Tex, uAlpha8TexAlphaOnly, vUv).a;
     c.a *= Fade(left, _RangeLeftBottomRightTop.x) * Fade(bottom, _RangeLeftBottomRightTop.y) *
            Fade(right, _RangeLeftBottomRightTop.z) * Fade(top, _RangeLeftBottomRightTop.w);
     fragColor = c * _Color * vColor;
@@ -98,20 +111,24 @@ void main() {
 // Glyphs: the main texture is the font's coverage (an alpha texture, read as white with
 // alpha); the colour comes from the vertices (rich text) and the material.
 const char* kText = R"(
-precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D _MainTex;
+uniform bool uMainTexAlphaOnly;
 uniform vec4 _Color;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(vColor.rgb * _Color.rgb, vColor.a * _Color.a * texture(_MainTex, vUv).a);
+    fragColor = vec4(vColor.rgb * _Color.rgb, vColor.a * _Color.a * Texel(_MainTex, uMainTexAlphaOnly, vUv).a);
 }
 )";
 }  // namespace
 
 const char* GlShaderSources::VersionLine(bool gles) {
     return gles ? "#version 300 es\n" : "#version 330 core\n";
+}
+
+const char* GlShaderSources::FragmentCommon() {
+    return kFragmentCommon;
 }
 
 const char* GlShaderSources::Vertex() {

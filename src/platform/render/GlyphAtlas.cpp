@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace {
 constexpr int kFirstSize = 256;
 constexpr int kLargestSize = 4096;
 constexpr int kPadding = 1;  // empty pixels around each glyph, so bilinear sampling stays inside
+// A glyph whose picture would be larger than this many ems on a side comes from a broken font:
+// it keeps its advance and draws nothing, so a text of them costs no more than any other.
+constexpr int kMaxGlyphEms = 4;
 
 uint64_t Key(char32_t code, int pixelSize, FontStyle style) {
     return static_cast<uint64_t>(code & 0x1fffff) | static_cast<uint64_t>(pixelSize & 0xffff) << 21 |
@@ -94,24 +98,32 @@ const GlyphAtlas::Glyph* GlyphAtlas::GetGlyph(char32_t code, int pixelSize, Font
     if (FT_Load_Glyph(face, g.index, FT_LOAD_NO_BITMAP) != 0) return nullptr;
     if (style == FontStyle::BOLD || style == FontStyle::BOLD_AND_ITALIC) FT_GlyphSlot_Embolden(face->glyph);
     if (style == FontStyle::ITALIC || style == FontStyle::BOLD_AND_ITALIC) FT_GlyphSlot_Oblique(face->glyph);
-    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
 
     const FT_GlyphSlot slot = face->glyph;
-    const FT_Bitmap& bitmap = slot->bitmap;
     g.advance = FromFixed(slot->advance.x);
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return &mGlyphs.emplace(key, g).first->second;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const int64_t limit = int64_t{std::min(kMaxGlyphEms * pixelSize, kLargestSize - 2 * kPadding)} * 64;
+    if (int64_t{box.xMax} - box.xMin > limit || int64_t{box.yMax} - box.yMin > limit)
+        return &mGlyphs.emplace(key, g).first->second;
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return nullptr;
+
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const bool gray =
+        bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.pitch >= static_cast<int>(bitmap.width);
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
-    g.width = static_cast<int>(bitmap.width);
-    g.height = static_cast<int>(bitmap.rows);
+    g.width = gray ? static_cast<int>(bitmap.width) : 0;
+    g.height = gray ? static_cast<int>(bitmap.rows) : 0;
     if (g.width > 0 && g.height > 0) {
         if (!Place(g.width, g.height, g.x, g.y)) return nullptr;
-        for (int row = 0; row < g.height; ++row) {
-            const uint8_t* source = bitmap.buffer + row * bitmap.pitch;
-            // FreeType's rows run from the top; the texture's from the bottom.
-            const int ty = g.y + g.height - 1 - row;
-            for (int col = 0; col < g.width; ++col)
-                mTexture->SetPixel(g.x + col, ty, glm::vec4(1.0f, 1.0f, 1.0f, source[col] / 255.0f));
-        }
+        // FreeType's rows run from the top; the texture's from the bottom.
+        mBlock.resize(static_cast<size_t>(g.width) * g.height);
+        for (int row = 0; row < g.height; ++row)
+            std::copy_n(bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch, g.width,
+                        mBlock.begin() + static_cast<ptrdiff_t>(g.height - 1 - row) * g.width);
+        mTexture->SetRawPixels(g.x, g.y, g.width, g.height, mBlock);
         mTexture->Apply();
     }
     return &mGlyphs.emplace(key, g).first->second;
@@ -149,12 +161,8 @@ void GlyphAtlas::Grow() {
     }
     const int newW = oldH < oldW ? oldW : oldW * 2;
     const int newH = oldH < oldW ? oldH * 2 : oldH;
-    const std::vector<Color32> old = mTexture->GetPixels32();
-    std::vector<Color32> grown(static_cast<size_t>(newW) * newH, Color32(255, 255, 255, 0));
-    for (int row = 0; row < oldH; ++row)
-        std::copy_n(old.begin() + static_cast<ptrdiff_t>(row) * oldW, oldW,
-                    grown.begin() + static_cast<ptrdiff_t>(row) * newW);
+    const std::vector<uint8_t> old = mTexture->RawData();
     mTexture->Reinitialize(newW, newH, TextureFormat::ALPHA8, false);
-    mTexture->SetPixels32(grown);
+    mTexture->SetRawPixels(0, 0, oldW, oldH, old);
     mTexture->Apply();
 }

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/FontStyle.h"
 
@@ -44,7 +45,8 @@ public:
 
     // False when FreeType could not read the font (logged once); texts then draw nothing.
     bool Valid() const;
-    // The glyph of a character, rasterised on first use; nullptr for an invalid font.
+    // The glyph of a character, rasterised on first use; nullptr for an invalid font. The
+    // pointer holds until the next GetGlyph, which may start a full atlas afresh: keep a copy.
     const Glyph* GetGlyph(char32_t code, int pixelSize, FontStyle style);
     LineMetrics Metrics(int pixelSize);
     // The extra space between two glyphs of the same size, in pixels (usually negative).
@@ -66,4 +68,5 @@ private:
     int mShelfX = 0;  // the free place on the current shelf
     int mShelfY = 0;
     int mShelfHeight = 0;
+    std::vector<uint8_t> mBlock;  // a glyph's rows on their way into the texture
 };

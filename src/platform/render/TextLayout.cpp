@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "platform/render/Font.h"
@@ -216,7 +217,8 @@ bool TextLayout::BuildOnce(const Font& font, std::string_view text, const Settin
     startLine(lines.back());
     bool sizeSeen = false;  // the line's metrics come from its first glyph's size on
     float pen = 0.0f;
-    const GlyphAtlas::Glyph* previous = nullptr;
+    // A copy, not a pointer: asking for the next glyph may start the atlas afresh.
+    std::optional<GlyphAtlas::Glyph> previous;
     int previousSize = 0;
     for (const Item& item : items) {
         Line& line = lines.back();
@@ -227,7 +229,7 @@ bool TextLayout::BuildOnce(const Font& font, std::string_view text, const Settin
             startLine(lines.back());
             sizeSeen = false;
             pen = 0.0f;
-            previous = nullptr;
+            previous.reset();
             continue;
         }
         const GlyphAtlas::LineMetrics m = atlas.Metrics(item.size);
@@ -245,7 +247,7 @@ bool TextLayout::BuildOnce(const Font& font, std::string_view text, const Settin
             const GlyphAtlas::Glyph* blank = atlas.GetGlyph(U' ', item.size, item.style);
             const float stop = blank ? blank->advance * settings.tabSize : 0.0f;
             if (stop > 0.0f) pen = (std::floor(pen / stop + 1e-4f) + 1.0f) * stop;
-            previous = nullptr;
+            previous.reset();
             continue;
         }
         const GlyphAtlas::Glyph* glyph = atlas.GetGlyph(item.code, item.size, item.style);
@@ -253,7 +255,7 @@ bool TextLayout::BuildOnce(const Font& font, std::string_view text, const Settin
         if (previous && previousSize == item.size) pen += atlas.Kerning(*previous, *glyph, item.size);
         placed.push_back({*glyph, pen, item.color});
         pen += glyph->advance;
-        previous = glyph;
+        previous = *glyph;
         previousSize = item.size;
     }
     lines.back().width = pen;

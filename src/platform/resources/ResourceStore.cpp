@@ -1,5 +1,7 @@
 #include "platform/resources/ResourceStore.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,6 +43,20 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+// A picture file larger than this is refused unread: twice the largest picture Texture2D
+// decodes, as RGBA, leaves room for any honest PNG or JPEG of it.
+constexpr uintmax_t kMaxImageFileBytes = 2 * 4 * static_cast<uintmax_t>(Texture2D::MAX_IMAGE_PIXELS);
+
+// The format a file's ending promises; NONE for an ending that promises no picture.
+Texture2D::ImageFormat FormatOfEnding(const std::string& file) {
+    std::string ending = std::filesystem::path(file).extension().string();
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ending == ".png") return Texture2D::ImageFormat::PNG;
+    if (ending == ".jpg" || ending == ".jpeg") return Texture2D::ImageFormat::JPEG;
+    return Texture2D::ImageFormat::NONE;
 }
 
 bool EndsWithImageExtension(std::string_view name) {
@@ -101,12 +117,25 @@ std::shared_ptr<Texture2D> ResourceStore::LoadTexture(std::string_view name, boo
     if (auto t = Cached<Texture2D>(Kind::TEXTURE, name, counted)) return t;
     const std::string file = FindFile(name, Kind::TEXTURE);
     if (file.empty()) return nullptr;
-    std::vector<uint8_t> bytes;
-    auto texture = std::make_shared<Texture2D>(4, 4, TextureFormat::RGB24, false);
-    if (!ReadFile(file, bytes) || !texture->LoadImage(bytes)) {
-        WarnOnce(file, "cannot decode the image " + file + "; skipped");
+    auto refuse = [&](const std::string& why) -> std::shared_ptr<Texture2D> {
+        WarnOnce(file, "image " + file + ": " + why + "; skipped");
         return nullptr;
-    }
+    };
+    std::error_code ec;
+    const uintmax_t fileBytes = std::filesystem::file_size(file, ec);
+    if (ec) return refuse("cannot be read");
+    if (fileBytes > kMaxImageFileBytes)
+        return refuse(std::to_string(fileBytes) + " bytes is more than an image file may hold (" +
+                      std::to_string(kMaxImageFileBytes) + ")");
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(file, bytes)) return refuse("cannot be read");
+    const Texture2D::ImageFormat named = FormatOfEnding(file), held = Texture2D::DetectImageFormat(bytes);
+    if (held != named)
+        return refuse("named " + std::string(Texture2D::ImageFormatName(named)) + " but holds " +
+                      std::string(Texture2D::ImageFormatName(held)));
+    auto texture = std::make_shared<Texture2D>(4, 4, TextureFormat::RGB24, false);
+    std::string error;
+    if (!texture->LoadImage(bytes, &error)) return refuse(error);
     texture->Name(std::string(name));
     Keep(Kind::TEXTURE, name, texture, counted);
     return texture;
