@@ -107,7 +107,7 @@ protected:
         }
     };
     Shot Screenshot(SdlWindow& w, const char* name) {
-        const std::string file = (std::filesystem::temp_directory_path() / name).string();
+        const std::string file = mShots.File(name);
         engine.Run(1);
         w.RequestScreenshot(file);
         engine.Run(1);
@@ -120,6 +120,7 @@ protected:
         return shot;
     }
 
+    TempFolder mShots{"gl"};
     Engine engine{EngineConfig{.headless = false}};
 };
 

@@ -20,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture2D.h"
 #include "platform/resources/Resources.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -210,21 +211,19 @@ TEST(ImageFilesTest, OnlyPngAndJpegWithinTheLimitsDecode) {
 class ImageFileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string folder = (fs::temp_directory_path() / "roulette-images-XXXXXX").string();
-        ASSERT_TRUE(::mkdtemp(folder.data()));
-        root = folder;
+        root = mFolder.Path();
         previousRoot = Application::AssetRoot();
         Application::AssetRoot(root.string());
     }
     void TearDown() override {
         Application::AssetRoot(previousRoot);
-        fs::remove_all(root);
     }
     void Write(const std::string& name, const Bytes& bytes) {
         std::ofstream(root / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
+    TempFolder mFolder{"images"};
     fs::path root;
     std::string previousRoot;
     Engine engine;
