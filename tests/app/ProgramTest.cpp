@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ProgramRunner.h"
@@ -19,10 +22,15 @@ TEST(ProgramTest, HeadlessRunEndsAfterItsFrames) {
 
 TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
     struct Case {
-        const char* arguments;
+        std::string arguments;
         const char* firstLine;
     };
     const std::string data = "--data-dir " + TempDir("errors") + " ";
+    // A number too large for a double once ended the program with an uncaught exception.
+    std::string huge = (std::filesystem::temp_directory_path() / "roulette-huge-XXXXXX").string();
+    ASSERT_NE(mkdtemp(huge.data()), nullptr);
+    std::filesystem::create_directories(huge + "/scenes");
+    std::ofstream(huge + "/scenes/x.json") << "1e400\n";
     const Case cases[] = {
         {"--bogus", "roulette: unknown option '--bogus'"},
         {"--frames", "roulette: option --frames needs a value"},
@@ -32,12 +40,15 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
         {"--headless --scene nowhere", "roulette: scene 'scenes/nowhere.json': no such scene under"},
         {"--headless --assets " ROULETTE_FIXTURES " --scene broken",
          "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'"},
+        {"--headless --frames 1 --assets " + huge + " --scene x",
+         "roulette: scene 'scenes/x.json': not valid JSON: number overflow parsing '1e400'"},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunProgram(data + c.arguments);
         EXPECT_EQ(r.code, 2) << c.arguments;
         EXPECT_EQ(r.output.rfind(c.firstLine, 0), 0u) << c.arguments << "\n" << r.output;
     }
+    std::filesystem::remove_all(huge);
 }
 
 TEST(ProgramTest, HelpListsTheOptions) {
