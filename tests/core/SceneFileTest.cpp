@@ -329,13 +329,14 @@ TEST(SceneFileTest, CopiesKeepReferencesAmongNodesOfTheSameName) {
     auto* h = timer->GetComponent<Holder>();
     h->Target = Ref<Node>(timer->Child(1));
     h->Other = Ref<Holder>(timer->Child(1)->GetComponent<Holder>());
-    timer->Child(0)->Name("left/top");
     Node* copy = Instantiate(*timer);
     auto* copied = copy->GetComponent<Holder>();
     EXPECT_EQ(copied->Target.Get(), copy->Child(1));
     EXPECT_EQ(copied->Other.Get(), copy->Child(1)->GetComponent<Holder>());
-    EXPECT_EQ(copy->Child(0)->Name(), "left/top");
+    // Names given at run time may hold anything.
+    copy->Child(1)->Name("left/top");
     Node* again = Instantiate(*copy);
+    EXPECT_EQ(again->Child(1)->Name(), "left/top");
     EXPECT_EQ(again->GetComponent<Holder>()->Target.Get(), again->Child(1));
 }
 
