@@ -376,26 +376,42 @@ std::unique_ptr<Node> SceneLoader::Copy(const Node& original) {
 }
 
 namespace {
-struct TooDeep {};
+// Whether the arrays and objects of JSON text nest at most `limit` deep. The count is exact up
+// to the text's first fault, where the parser stops.
+bool WithinDepth(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 Json SceneLoader::Parse(std::string_view text, const std::string& label) {
     if (text.size() > kMaxFileBytes)
         throw SceneError("'" + label + "': " + std::to_string(text.size()) + " bytes, more than the " +
                          std::to_string(kMaxFileBytes) + " a file may hold");
-    // The depth is counted as the parser opens each array and object, before anything of the
-    // document is built deeper.
-    const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
-        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-            depth >= kMaxDepth)
-            throw TooDeep{};
-        return true;
-    };
-    try {
-        return Json::parse(text, limit);
-    } catch (const TooDeep&) {
+    // Counted before the parser builds anything: what reads the document afterwards (copies,
+    // writing it out, the node builder) recurses. The library's own parse callback would do,
+    // but it costs time in proportion to an array's length at the end of each of its objects.
+    if (!WithinDepth(text, kMaxDepth))
         throw SceneError("'" + label + "': arrays and objects nested more than " + std::to_string(kMaxDepth) +
                          " deep");
+    try {
+        return Json::parse(text);
     } catch (const Json::exception& e) {
         throw SceneError("'" + label + "': not valid JSON: " + SceneLoader::LibraryMessage(e));
     }
