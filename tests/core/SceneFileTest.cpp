@@ -161,11 +161,15 @@ TEST_P(BrokenSceneTest, NamesFileNodeAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, BrokenSceneTest,
     ::testing::Values(
-        BrokenCase{"unknown component", R"({"nodes": [{"name": "T", "children": [{"name": "L", "components": [{"type": "FieldScript"}]}]}]})",
-                   "'scenes/broken.json': node /T/L: unknown component 'FieldScript'"},
-        BrokenCase{"unknown field", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Cuont": 1}]}]})",
+        BrokenCase{
+            "unknown component",
+            R"({"nodes": [{"name": "T", "children": [{"name": "L", "components": [{"type": "FieldScript"}]}]}]})",
+            "'scenes/broken.json': node /T/L: unknown component 'FieldScript'"},
+        BrokenCase{"unknown field",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Cuont": 1}]}]})",
                    "'scenes/broken.json': node /T: component Holder: field 'Cuont': unknown field"},
-        BrokenCase{"wrong type", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": "five"}]}]})",
+        BrokenCase{"wrong type",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": "five"}]}]})",
                    "'scenes/broken.json': node /T: component Holder: field 'Count': expected a whole number"},
         BrokenCase{
             "broken reference",
