@@ -298,7 +298,9 @@ struct SceneLoaderDetail {
         doc["scale"] = {node.mLocalScale.x, node.mLocalScale.y, node.mLocalScale.z};
         Json components = Json::array();
         for (const auto& c : node.mComponents) {
-            const ComponentType* type = ComponentRegistry::Instance().Find(std::type_index(typeid(*c)));
+            const Component& component = *c;
+            const ComponentType* type =
+                ComponentRegistry::Instance().Find(std::type_index(typeid(component)));
             if (!type) continue;  // unregistered components are code-made and not copied
             Json cj = Json::object();
             cj["type"] = type->name;
