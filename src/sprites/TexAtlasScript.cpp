@@ -6,6 +6,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneError.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/AssetCodecs.h"
 #include "platform/render/Material.h"
 #include "platform/render/Texture2D.h"
@@ -23,9 +25,13 @@ struct FieldCodec<std::vector<TexAtlasScript::TexProperties>, void> {
         }
         const std::string name = v.get<std::string>();
         const auto table = Resources::Store().LoadText(name, false);
-        if (!table) ctx.Fail("no region table '" + name + "' under the asset root");
-        const Json doc = Json::parse(table->Text(), nullptr, false);
-        if (doc.is_discarded()) ctx.Fail("region table '" + name + "' is not valid JSON");
+        if (!table) ctx.Fail("no region table '" + ErrorText(name) + "' under the asset root");
+        Json doc;
+        try {
+            doc = SceneLoader::Parse(table->Text(), name);
+        } catch (const SceneError& e) {
+            ctx.Fail(std::string("region table ") + e.what());
+        }
         ReadList(doc, out, ctx);
     }
     static Json Write(const List& v, SaveContext& ctx) {
@@ -40,38 +46,51 @@ private:
         if (!v.is_array()) ctx.Fail("expected a list of regions or the name of a region table");
         out.clear();
         out.reserve(v.size());
+        std::string& label = ctx.FieldLabel();
+        const size_t outer = label.size();
         for (const auto& e : v) {
+            label.resize(outer);
+            label += "[" + std::to_string(out.size()) + "]";
             out.emplace_back();
             FieldCodec<TexAtlasScript::TexProperties>::Read(e, out.back(), ctx);
         }
+        label.resize(outer);
     }
 };
 
+namespace {
+// What a region may measure: pixels of the largest texture, frames a side, frames in all (the
+// sprites multiply and add these as ints).
+constexpr int kMaxPixels = 16384;
+constexpr int kMaxFramesASide = 4096;
+constexpr int kMaxFrames = kMaxFramesASide * kMaxFramesASide;
+}  // namespace
+
 void TexAtlasScript::TexProperties::Reflect(FieldTable<TexProperties>& f) {
     f.Field("Name", &TexProperties::Name);
-    f.Field("Width", &TexProperties::Width);
-    f.Field("Height", &TexProperties::Height);
-    f.Field("OffsetX", &TexProperties::OffsetX);
-    f.Field("OffsetY", &TexProperties::OffsetY);
+    f.Field("Width", &TexProperties::Width, 0, kMaxPixels);
+    f.Field("Height", &TexProperties::Height, 0, kMaxPixels);
+    f.Field("OffsetX", &TexProperties::OffsetX, 0, kMaxPixels);
+    f.Field("OffsetY", &TexProperties::OffsetY, 0, kMaxPixels);
     f.Field("SpriteSizeEnabledFlag", &TexProperties::SpriteSizeEnabledFlag);
     f.Field("LockWidthAndHeightFlag", &TexProperties::LockWidthAndHeightFlag);
     f.Field("SpriteWidth", &TexProperties::SpriteWidth);
     f.Field("SpriteHeight", &TexProperties::SpriteHeight);
     f.Field("FramesEnabledFlag", &TexProperties::FramesEnabledFlag);
-    f.Field("Xframes", &TexProperties::Xframes);
-    f.Field("Yframes", &TexProperties::Yframes);
+    f.Field("Xframes", &TexProperties::Xframes, 0, kMaxFramesASide);
+    f.Field("Yframes", &TexProperties::Yframes, 0, kMaxFramesASide);
     f.Field("YframesTopToBottomFlag", &TexProperties::YframesTopToBottomFlag);
     f.Field("FramesCountDirectionYxFlag", &TexProperties::FramesCountDirectionYxFlag);
     f.Field("NrOfFramesEnabledFlag", &TexProperties::NrOfFramesEnabledFlag);
-    f.Field("NrOfFrames", &TexProperties::NrOfFrames);
+    f.Field("NrOfFrames", &TexProperties::NrOfFrames, 0, kMaxFrames);
     f.Field("FrameOffsetEnabledFlag", &TexProperties::FrameOffsetEnabledFlag);
-    f.Field("FrameOffset", &TexProperties::FrameOffset);
+    f.Field("FrameOffset", &TexProperties::FrameOffset, -kMaxFrames, kMaxFrames);
     f.Field("FrameNrEnabledFlag", &TexProperties::FrameNrEnabledFlag);
-    f.Field("FrameNr", &TexProperties::FrameNr);
+    f.Field("FrameNr", &TexProperties::FrameNr, 0, kMaxFrames);
     f.Field("FramePaddingEnabledFlag", &TexProperties::FramePaddingEnabledFlag);
     f.Field("MarginSettingsEnabledFlag", &TexProperties::MarginSettingsEnabledFlag);
-    f.Field("MarginWidth", &TexProperties::MarginWidth);
-    f.Field("MarginHeight", &TexProperties::MarginHeight);
+    f.Field("MarginWidth", &TexProperties::MarginWidth, 0, kMaxPixels);
+    f.Field("MarginHeight", &TexProperties::MarginHeight, 0, kMaxPixels);
     f.Field("MarginFlag", &TexProperties::MarginFlag);
     f.Field("AdjustFrameSizeFlag", &TexProperties::AdjustFrameSizeFlag);
 }

@@ -36,12 +36,16 @@ std::vector<std::string> Lines(const std::string& output) {
 
 TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
     struct Case {
-        const char* arguments;
+        std::string arguments;
         const char* firstLine;
         bool option;  // a wrong option: the line is followed by the hint to --help
     };
     const TempFolder folder("program");
     const std::string data = "--data-dir " + folder.File("data") + " ";
+    // A number too large for a double once ended the program with an uncaught exception.
+    const std::string huge = folder.File("huge");
+    std::filesystem::create_directories(huge + "/scenes");
+    std::ofstream(huge + "/scenes/x.json") << "1e400\n";
     const Case cases[] = {
         {"--bogus", "roulette: unknown option '--bogus'", true},
         {"--frames", "roulette: option --frames needs a value", true},
@@ -53,6 +57,8 @@ TEST(ProgramTest, WrongInputGivesOneLineAndCodeTwo) {
         {"--headless --scene nowhere", "roulette: scene 'scenes/nowhere.json': no such scene under", false},
         {"--headless --assets " ROULETTE_FIXTURES " --scene broken",
          "roulette: scene 'scenes/broken.json': node /Table/Layout1: unknown component 'FieldScript'", false},
+        {"--headless --frames 1 --assets " + huge + " --scene x",
+         "roulette: scene 'scenes/x.json': not valid JSON: number overflow parsing '1e400'", false},
     };
     for (const Case& c : cases) {
         const ProgramResult r = RunProgram(data + c.arguments);

@@ -1,14 +1,46 @@
 // Scene and template files: what they build, and the one-line errors for broken ones.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 
 namespace {
-
 enum class Colour { RED, BLACK };
+enum class Freeze { NONE = 0, X = 1, Y = 2, Z = 4, ALL = 7 };
+}  // namespace
+
+template <>
+struct EnumNames<Colour> {
+    static const std::vector<std::pair<Colour, const char*>>& Get() {
+        static const std::vector<std::pair<Colour, const char*>> names = {{Colour::RED, "RED"},
+                                                                          {Colour::BLACK, "BLACK"}};
+        return names;
+    }
+};
+
+// A set of flags: single bits and a combination of them.
+template <>
+struct EnumNames<Freeze> {
+    static const std::vector<std::pair<Freeze, const char*>>& Get() {
+        static const std::vector<std::pair<Freeze, const char*>> names = {{Freeze::NONE, "NONE"},
+                                                                          {Freeze::X, "X"},
+                                                                          {Freeze::Y, "Y"},
+                                                                          {Freeze::Z, "Z"},
+                                                                          {Freeze::ALL, "ALL"}};
+        return names;
+    }
+};
+
+namespace {
 
 struct Entry {
     std::string Name;
@@ -95,9 +127,24 @@ TEST(SceneFileTest, CopyPointsInsideReferencesAtTheCopy) {
 
 struct BrokenCase {
     const char* what;
-    const char* json;
+    std::string json;
     const char* message;
 };
+
+// `levels` arrays, one inside the other.
+std::string NestedArrays(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+// A scene of one chain of nodes, each the only child of the one before.
+std::string NestedChildren(int levels) {
+    std::string json = R"({"nodes": [)";
+    for (int i = 0; i < levels; ++i)
+        json += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i)
+        json += "]}";
+    return json + "]}";
+}
 
 class BrokenSceneTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -114,24 +161,81 @@ TEST_P(BrokenSceneTest, NamesFileNodeAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Errors, BrokenSceneTest,
     ::testing::Values(
-        BrokenCase{"unknown component", R"({"nodes": [{"name": "T", "children": [{"name": "L", "components": [{"type": "FieldScript"}]}]}]})",
-                   "'scenes/broken.json': node /T/L: unknown component 'FieldScript'"},
-        BrokenCase{"unknown field", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Cuont": 1}]}]})",
+        BrokenCase{
+            "unknown component",
+            R"({"nodes": [{"name": "T", "children": [{"name": "L", "components": [{"type": "FieldScript"}]}]}]})",
+            "'scenes/broken.json': node /T/L: unknown component 'FieldScript'"},
+        BrokenCase{"unknown field",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Cuont": 1}]}]})",
                    "'scenes/broken.json': node /T: component Holder: field 'Cuont': unknown field"},
-        BrokenCase{"wrong type", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": "five"}]}]})",
+        BrokenCase{"wrong type",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": "five"}]}]})",
                    "'scenes/broken.json': node /T: component Holder: field 'Count': expected a whole number"},
-        BrokenCase{"broken reference", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Target": "/T/Nope"}]}]})",
-                   "'scenes/broken.json': node /T: component Holder: field 'Target': broken reference '/T/Nope'"},
-        BrokenCase{"no such component on the node", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Other": "/U"}]}, {"name": "U"}]})",
-                   "'scenes/broken.json': node /T: component Holder: field 'Other': node /U has no component of the field's type"},
-        BrokenCase{"record member", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Entries": [{"Nmae": "x"}]}]}]})",
-                   "'scenes/broken.json': node /T: component Holder: field 'Entries': unknown member 'Nmae'"},
+        BrokenCase{
+            "broken reference",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Target": "/T/Nope"}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Target': broken reference '/T/Nope'"},
+        BrokenCase{
+            "no such component on the node",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Other": "/U"}]}, {"name": "U"}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Other': node /U has no component of the "
+            "field's type"},
+        BrokenCase{
+            "record member",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Entries": [{"Nmae": "x"}]}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Entries[0]': unknown member 'Nmae'"},
+        BrokenCase{
+            "record member value",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Entries": [{}, {"Volume": "x"}]}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Entries[1].Volume': expected a number"},
         BrokenCase{"node key", R"({"nodes": [{"name": "T", "posiiton": [0, 0, 0]}]})",
                    "'scenes/broken.json': node /T: unknown node key 'posiiton'"},
         BrokenCase{"vector size", R"({"nodes": [{"name": "T", "position": [0, 0]}]})",
                    "'scenes/broken.json': node /T: field 'position': expected 3 numbers"},
-        BrokenCase{"range", R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": 9999999999}]}]})",
-                   "'scenes/broken.json': node /T: component Holder: field 'Count': number out of range"}),
+        BrokenCase{"range",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Count": 9999999999}]}]})",
+                   "'scenes/broken.json': node /T: component Holder: field 'Count': number out of range"},
+        // Whatever the JSON library refuses is a load error too.
+        BrokenCase{"number too large for a double",
+                   R"({"nodes": [{"name": "T", "position": [1e400, 0, 0]}]})",
+                   "'scenes/broken.json': not valid JSON: number overflow parsing '1e400'"},
+        BrokenCase{
+            "number too large for a float",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Offset": [0, 1e39, 0]}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Offset': number out of range"},
+        BrokenCase{
+            "reference of the wrong type",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Target": {"$object": "abc"}}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Target': expected a path "
+            "(\"/Root/Child\") or null"},
+        BrokenCase{
+            "copy reference in a file",
+            R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Target": {"$copy": 0}}]}]})",
+            "'scenes/broken.json': node /T: component Holder: field 'Target': expected a path "
+            "(\"/Root/Child\") or null"},
+        BrokenCase{"arrays nested too deep", NestedArrays(257),
+                   "'scenes/broken.json': arrays and objects nested more than 256 deep"},
+        BrokenCase{"children nested too deep", NestedChildren(200),
+                   "'scenes/broken.json': arrays and objects nested more than 256 deep"},
+        BrokenCase{"steps a second beyond the limit", R"({"fixedRate": 1e9, "nodes": []})",
+                   "'scenes/broken.json': field 'fixedRate': expected 1 to 1000 steps a second"},
+        BrokenCase{"steps a second beyond an int", R"({"fixedRate": 1e30, "nodes": []})",
+                   "'scenes/broken.json': field 'fixedRate': expected 1 to 1000 steps a second"},
+        BrokenCase{"enumeration value out of range",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Kind": 2}]}]})",
+                   "'scenes/broken.json': node /T: component Holder: field 'Kind': 2 is not one of the "
+                   "enumeration's values"},
+        BrokenCase{"slash in a name", R"({"nodes": [{"name": "T", "children": [{"name": "a/b"}]}]})",
+                   "'scenes/broken.json': node /T: node name 'a/b' holds a '/', which separates the names of "
+                   "a path"},
+        BrokenCase{"reference that fits two nodes",
+                   R"({"nodes": [{"name": "T", "components": [{"type": "Holder", "Target": "/A/B"}]},
+                       {"name": "A", "children": [{"name": "B"}]}, {"name": "A", "children": [{"name": "B"}]}]})",
+                   "'scenes/broken.json': node /T: component Holder: field 'Target': reference '/A/B' fits 2 "
+                   "nodes; give them names of their own"},
+        BrokenCase{"control characters shown escaped",
+                   "{\"nodes\": [{\"name\": \"T\", \"components\": [{\"type\": \"Field\\nScript\"}]}]}",
+                   "'scenes/broken.json': node /T: unknown component 'Field\\x0aScript'"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -145,6 +249,135 @@ TEST(SceneFileTest, BrokenFileLeavesTheRunningSceneAlone) {
     EXPECT_THROW(engine.LoadSceneFromText("bad", R"({"nodes": [{"name": 3}]})"), SceneError);
     EXPECT_EQ(engine.ActiveScene().Name(), "good");
     EXPECT_NE(engine.Find("Keep"), nullptr);
+}
+
+// A fresh asset root under the temporary folder for one test.
+class AssetFolder {
+public:
+    AssetFolder() : mPrevious(Application::AssetRoot()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "core-assets-XXXXXX").string();
+        mFolder = mkdtemp(pattern.data());
+        Application::AssetRoot(mFolder.string());
+    }
+    ~AssetFolder() {
+        Application::AssetRoot(mPrevious);
+        std::error_code ec;
+        std::filesystem::remove_all(mFolder, ec);
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories((mFolder / name).parent_path());
+        std::ofstream(mFolder / name, std::ios::binary) << text;
+    }
+
+private:
+    std::filesystem::path mFolder;
+    std::string mPrevious;
+};
+
+std::string LoadError(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const SceneError& e) {
+        return e.what();
+    }
+    return "(loaded)";
+}
+
+// Each of these overflowed the stack once: the scene file's document was written out and read
+// again, and the nodes are built recursively. The depth is refused as the text is read.
+TEST(SceneFileTest, DeepFilesAreRefusedBeforeAnythingRecurses) {
+    AssetFolder assets;
+    assets.Write("scenes/arrays.json", NestedArrays(60000));
+    Engine engine;
+    EXPECT_EQ(LoadError([&] { engine.LoadSceneNow("arrays"); }),
+              "'scenes/arrays.json': arrays and objects nested more than 256 deep");
+    EXPECT_EQ(LoadError([&] { engine.LoadSceneFromText("children", NestedChildren(17500)); }),
+              "'scenes/children.json': arrays and objects nested more than 256 deep");
+    // As deep as the limit allows still loads.
+    Scene& deep = engine.LoadSceneFromText("deep", NestedChildren(127));
+    std::string path;
+    for (int i = 0; i < 127; ++i)
+        path += "/N";
+    EXPECT_NE(deep.Find(path), nullptr);
+}
+
+TEST(SceneFileTest, TemplateFilesGiveTheSameErrors) {
+    AssetFolder assets;
+    assets.Write("templates/huge.json", R"({"name": "Chip", "position": [0, 1e400, 0]})");
+    assets.Write("templates/typed.json",
+                 R"({"name": "Chip", "components": [{"type": "Holder", "Other": {"$object": "abc"}}]})");
+    assets.Write("templates/shared.json",
+                 R"({"name": "Chip", "components": [{"type": "Holder", "Target": "/Chip/Seg"}],
+                                             "children": [{"name": "Seg"}, {"name": "Seg"}]})");
+    Engine engine;
+    EXPECT_EQ(LoadError([&] { engine.Template("huge"); }),
+              "'templates/huge.json': not valid JSON: number overflow parsing '1e400'");
+    EXPECT_EQ(LoadError([&] { engine.Template("typed"); }),
+              "'templates/typed.json': node /Chip: component Holder: field 'Other': expected a path "
+              "(\"/Root/Child\") or null");
+    EXPECT_EQ(
+        LoadError([&] { engine.Template("shared"); }),
+        "'templates/shared.json': node /Chip: component Holder: field 'Target': reference '/Chip/Seg' fits 2 "
+        "nodes; give them names of their own");
+}
+
+// Chips and timer segments are made and renamed at run time and share names: a copy finds the
+// nodes its references meant by their place, not by their names.
+TEST(SceneFileTest, CopiesKeepReferencesAmongNodesOfTheSameName) {
+    AssetFolder assets;
+    assets.Write("templates/timer.json", R"({"name": "Timer", "components": [{"type": "Holder"}],
+                                            "children": [{"name": "Seg", "components": [{"type": "Holder"}]},
+                                                         {"name": "Seg", "components": [{"type": "DerivedHolder"}]}]})");
+    Engine engine;
+    Node* timer = engine.Template("timer");
+    auto* h = timer->GetComponent<Holder>();
+    h->Target = Ref<Node>(timer->Child(1));
+    h->Other = Ref<Holder>(timer->Child(1)->GetComponent<Holder>());
+    Node* copy = Instantiate(*timer);
+    auto* copied = copy->GetComponent<Holder>();
+    EXPECT_EQ(copied->Target.Get(), copy->Child(1));
+    EXPECT_EQ(copied->Other.Get(), copy->Child(1)->GetComponent<Holder>());
+    // Names given at run time may hold anything.
+    copy->Child(1)->Name("left/top");
+    Node* again = Instantiate(*copy);
+    EXPECT_EQ(again->Child(1)->Name(), "left/top");
+    EXPECT_EQ(again->GetComponent<Holder>()->Target.Get(), again->Child(1));
+}
+
+class FreezeHolder : public Component {
+public:
+    Freeze Axes = Freeze::NONE;
+    Colour Kind = Colour::RED;
+};
+REGISTER_COMPONENT(FreezeHolder, Component, [](FieldTable<FreezeHolder>& f) {
+    f.Field("Axes", &FreezeHolder::Axes);
+    f.Field("Kind", &FreezeHolder::Kind);
+});
+
+// A counted enumeration takes the numbers it lists; a set of flags any combination of its bits.
+TEST(SceneFileTest, EnumerationsTakeTheirValuesOnly) {
+    Engine engine;
+    const auto load = [&](const std::string& fields) {
+        return LoadError([&] {
+            engine.LoadSceneFromText(
+                "enums",
+                R"({"nodes": [{"name": "T", "components": [{"type": "FreezeHolder", )" + fields + "}]}]}");
+        });
+    };
+    EXPECT_EQ(load(R"("Axes": 3, "Kind": 1)"), "(loaded)");
+    EXPECT_EQ(engine.Find("T")->GetComponent<FreezeHolder>()->Axes, static_cast<Freeze>(3));
+    EXPECT_EQ(load(R"("Axes": "ALL", "Kind": "BLACK")"), "(loaded)");
+    EXPECT_EQ(load(R"("Axes": 8)"),
+              "'scenes/enums.json': node /T: component FreezeHolder: field 'Axes': 8 is not one of the "
+              "enumeration's values");
+    EXPECT_EQ(load(R"("Axes": -1)"),
+              "'scenes/enums.json': node /T: component FreezeHolder: field 'Axes': -1 is not one of the "
+              "enumeration's values");
+    EXPECT_EQ(load(R"("Kind": 3)"),
+              "'scenes/enums.json': node /T: component FreezeHolder: field 'Kind': 3 is not one of the "
+              "enumeration's values");
+    EXPECT_EQ(load(R"("Kind": 4294967296)"),
+              "'scenes/enums.json': node /T: component FreezeHolder: field 'Kind': number out of range");
 }
 
 TEST(SceneFileTest, SceneFilesAreFoundByName) {

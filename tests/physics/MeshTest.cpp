@@ -14,7 +14,7 @@ namespace {
 struct ParseCase {
     const char* name;
     const char* file;  // the extension picks the reader
-    const char* text;
+    std::string text;
     size_t triangles;
     size_t vertices;
     bool texCoords;
@@ -66,7 +66,30 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"vertices": [[0,0,0],[1,0,0]], "indices": [0,1]})", 0, 0, false, "not a multiple of 3"},
         ParseCase{"JsonWithoutVertices", "none.json", R"({"indices": [0,1,2]})", 0, 0, false,
                   "expected \"vertices\""},
-        ParseCase{"OtherExtension", "mesh.stl", "solid", 0, 0, false, "not an .obj or .json file"}),
+        ParseCase{"OtherExtension", "mesh.stl", "solid", 0, 0, false, "not an .obj or .json file"},
+        // Whatever the file holds, a line that says what is wrong and never more than the limits.
+        ParseCase{"JsonNumberTooLargeForADouble", "huge.json",
+                  R"({"vertices": [[0,0,0],[1e400,0,0],[0,1,0]], "indices": [0,1,2]})", 0, 0, false,
+                  "mesh 'huge.json': not valid JSON: number overflow parsing '1e400'"},
+        ParseCase{"JsonNumberTooLargeForAFloat", "float.json",
+                  R"({"vertices": [[0,0,0],[1e39,0,0],[0,1,0]], "indices": [0,1,2]})", 0, 0, false,
+                  "field 'vertices': corner 1: expected [x, y, z]"},
+        ParseCase{"JsonIndexNotAWholeNumber", "whole.json",
+                  R"({"vertices": [[0,0,0],[1,0,0],[0,1,0]], "indices": [0,1,1e300]})", 0, 0, false,
+                  "field 'indices': index 2: expected a whole number from 0"},
+        ParseCase{"JsonCornerOfTheWrongType", "typed.json",
+                  R"({"vertices": [[0,0,0],[1,0,0],"x"], "indices": [0,1,2]})", 0, 0, false,
+                  "field 'vertices': corner 2: expected [x, y, z]"},
+        ParseCase{"JsonNestedTooDeep", "deep.json", std::string(300, '[') + std::string(300, ']'), 0, 0,
+                  false, "mesh 'deep.json': arrays and objects nested more than 256 deep"},
+        ParseCase{"ObjTooManyTriangles", "fan.obj",
+                  [] {
+                      std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2";
+                      for (size_t i = 0; i < TriangleMesh::kMaxTriangles + 1; ++i)
+                          text += " 3";
+                      return text + "\n";
+                  }(),
+                  0, 0, false, "line 4: more than 262144 triangles"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshFileTest, MissingFileIsNamed) {

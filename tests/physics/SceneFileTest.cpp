@@ -95,6 +95,24 @@ TEST_F(SceneFileTest, MissingMeshFileStopsTheLoadNamingTheField) {
     }
 }
 
+// Constraints are flags: any combination of them loads (the wheel turns about z only), a bit
+// that names no constraint does not.
+TEST_F(SceneFileTest, ConstraintsTakeCombinationsOfTheirFlagsOnly) {
+    Scene& loaded = engine.LoadSceneFromText("flags", R"({"nodes": [
+        {"name": "Wheel", "components": [{"type": "Rigidbody", "Constraints": 62}]}]})");
+    EXPECT_EQ(static_cast<int>(loaded.Find("Wheel")->GetComponent<Rigidbody>()->Constraints()), 62);
+    try {
+        engine.LoadSceneFromText("flags", R"({"nodes": [
+            {"name": "Wheel", "components": [{"type": "Rigidbody", "Constraints": 63}]}]})");
+        FAIL() << "the scene loaded";
+    } catch (const SceneError& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "'scenes/flags.json': node /Wheel: component Rigidbody: field 'Constraints': 63 is not one of "
+            "the enumeration's values");
+    }
+}
+
 TEST_F(SceneFileTest, UnknownCombineModeIsALoadError) {
     EXPECT_THROW(engine.LoadSceneFromText("broken", R"({"nodes": [{"name": "Box", "components": [
         {"type": "BoxCollider", "Material": {"BounceCombine": "Loudest"}}]}]})"),

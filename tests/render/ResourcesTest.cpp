@@ -117,7 +117,40 @@ TEST_F(ResourcesTest, MaterialFilesNameShaderColourTexturesAndVectors) {
 
     std::string error;
     EXPECT_EQ(Resources::Store().LoadMaterial("atlas/odd", false, &error), nullptr);
-    EXPECT_EQ(error, "material 'atlas/odd': unknown shader 'wuz/Shiny'");
+    EXPECT_EQ(error, "material 'atlas/odd': field 'shader': unknown shader 'wuz/Shiny'");
+}
+
+// Whatever a material file holds, it loads or gives one line naming the material and the key.
+TEST_F(ResourcesTest, BrokenMaterialFilesNameTheKey) {
+    struct Case {
+        std::string json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"shader": 5})", "material 'atlas/bad': field 'shader': expected the name of a shader"},
+        {R"({"color": [1e400, 0, 0, 1]})",
+         "material 'atlas/bad': not valid JSON: number overflow parsing '1e400'"},
+        {R"({"color": [1e39, 0, 0, 1]})", "material 'atlas/bad': field 'color': expected 4 numbers"},
+        {R"({"renderQueue": 1e300})",
+         "material 'atlas/bad': field 'renderQueue': expected a whole number from -1 to 5000"},
+        {R"({"renderQueue": 18446744073709551615})",
+         "material 'atlas/bad': field 'renderQueue': expected a whole number from -1 to 5000"},
+        {R"({"textures": {"_Alpha8Tex": 5}})",
+         "material 'atlas/bad': field 'textures': expected the name of a texture"},
+        {R"({"mainTexture": ["atlas/chips"]})",
+         "material 'atlas/bad': field 'mainTexture': expected the name of a texture"},
+        {R"({"vectors": [1, 2, 3, 4]})",
+         "material 'atlas/bad': field 'vectors': expected {\"_Property\": [x, y, z, w], ...}"},
+        {R"({"floats": {"_Cutoff": "half"}})",
+         "material 'atlas/bad': field 'floats': '_Cutoff': expected a number"},
+        {std::string(300, '['), "material 'atlas/bad': arrays and objects nested more than 256 deep"},
+    };
+    for (const Case& c : cases) {
+        Write("atlas/bad.mat", c.json);
+        std::string error;
+        EXPECT_EQ(Resources::Store().LoadMaterial("atlas/bad", false, &error), nullptr) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+    }
 }
 
 TEST_F(ResourcesTest, ScenesNameMaterialsAndAMissingOneIsALoadError) {
@@ -133,7 +166,7 @@ TEST_F(ResourcesTest, ScenesNameMaterialsAndAMissingOneIsALoadError) {
         FAIL() << "a scene naming a missing material loaded";
     } catch (const SceneError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "'scenes/demo.json': node /Chip: component MeshRenderer: field 'Materials': material "
+                  "'scenes/demo.json': node /Chip: component MeshRenderer: field 'Materials[0]': material "
                   "'atlas/none': "
                   "no file atlas/none.mat under the asset root");
     }

@@ -10,6 +10,7 @@
 #include "SpriteTestScene.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneError.h"
 #include "platform/resources/Resources.h"
 #include "sprites/SysInfo.h"
 #include "sprites/TexAtlasResManagerScript.h"
@@ -212,6 +213,35 @@ TEST_F(TexAtlasTest, ResourceManagerHoldsTheAtlasForItsObjectsLifetime) {
     EXPECT_TRUE(MainTexture(atlas));
     engine.DestroyImmediate(*holder);
     EXPECT_EQ(MainTexture(atlas), nullptr);
+}
+
+// Sprites multiply frames and add pixel sizes as ints: a scene or region table that asks for more
+// than a texture can hold is a load error naming the region's field.
+TEST_F(TexAtlasTest, RegionsOfFilesStayWithinTheLimits) {
+    std::ofstream(Path("atlas/huge.regions.json")) << R"([{"Name": "Chip", "Width": 1e400}])";
+    std::ofstream(Path("atlas/frames.regions.json"))
+        << R"([{"Name": "Digits", "Xframes": 10, "Yframes": 5000}])";
+    const auto error = [&](const std::string& atlas) {
+        try {
+            engine.LoadSceneFromText("atlas", R"({"nodes": [{"name": "Atlas", "components": [
+                {"type": "TexAtlasScript", "Atlas": )" +
+                                                  atlas + "}]}]}");
+        } catch (const SceneError& e) {
+            return std::string(e.what());
+        }
+        return std::string("(loaded)");
+    };
+    const std::string where = "'scenes/atlas.json': node /Atlas: component TexAtlasScript: field ";
+    EXPECT_EQ(error(R"([{"Name": "Chip", "Width": 16384, "Xframes": 4096, "Yframes": 4096}])"), "(loaded)");
+    EXPECT_EQ(
+        error(R"("atlas/huge.regions")"),
+        where +
+            "'Atlas': region table 'atlas/huge.regions': not valid JSON: number overflow parsing '1e400'");
+    EXPECT_EQ(error(R"("atlas/frames.regions")"), where + "'Atlas[0].Yframes': expected 0 to 4096");
+    EXPECT_EQ(error(R"([{"Name": "A"}, {"Name": "B", "Width": 100000}])"),
+              where + "'Atlas[1].Width': expected 0 to 16384");
+    EXPECT_EQ(error(R"([{"Name": "A", "NrOfFrames": -1}])"),
+              where + "'Atlas[0].NrOfFrames': expected 0 to 16777216");
 }
 
 TEST_F(TexAtlasTest, TextureLoaderFillsMaterialsWithinTheirMemoryRange) {

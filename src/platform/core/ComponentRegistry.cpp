@@ -46,15 +46,52 @@ void ComponentRegistry::ForEachField(Component& component,
     }
 }
 
+std::string ErrorText(std::string_view text) {
+    // Long texts keep their start and their end (a path's last names tell the most).
+    constexpr size_t kHead = 160, kTail = 80;
+    const auto boundary = [&](size_t at) {  // not inside a UTF-8 sequence
+        while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    };
+    std::string_view head = text, tail;
+    if (text.size() > kHead + kTail + 3) {
+        head = text.substr(0, boundary(kHead));
+        tail = text.substr(boundary(text.size() - kTail));
+    }
+    std::string out;
+    const auto append = [&](std::string_view part) {
+        for (char c : part) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7F) {
+                static const char* hex = "0123456789abcdef";
+                out += "\\x";
+                out += hex[u >> 4];
+                out += hex[u & 15];
+            } else {
+                out += c;
+            }
+        }
+    };
+    append(head);
+    if (!tail.empty()) {
+        out += "...";
+        append(tail);
+    }
+    return out;
+}
+
 Node* ResolveReferenceNode(const Json& v, LoadContext& ctx) {
-    std::string text = v.is_string() ? v.get<std::string>() : std::string();
     Json lookup = v;
     if (v.is_string()) {
         // A component reference carries ":TypeName" after the node path.
+        const std::string& text = v.get_ref<const std::string&>();
         if (auto colon = text.rfind(':'); colon != std::string::npos) lookup = text.substr(0, colon);
     }
     Node* node = ctx.ResolveNode(lookup);
-    if (!node) ctx.Fail("broken reference '" + (v.is_string() ? text : v.dump()) + "'");
+    if (!node)
+        ctx.Fail("broken reference '" +
+                 ErrorText(v.is_string() ? v.get_ref<const std::string&>() : v.dump()) + "'");
     return node;
 }
 

@@ -18,8 +18,10 @@
 // (Euler degrees [x, y, z] or [x, y, z, w]), Ref<Node>, Ref<T> of a component type (a path
 // "/Root/Child" to a node, optionally "/Root/Child:TypeName"), std::vector of any of these,
 // records, and the asset handles that the services define (their FieldCodec specialisation).
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,9 +54,20 @@ public:
     virtual Node* ResolveNode(const Json& reference) const = 0;
     // Whether an asset file exists under the asset root.
     virtual bool AssetExists(const std::string& name) const = 0;
+    // A copy carries what the program made, which a file may not say (a name with '/', a
+    // value beyond a field's limits): the checks that guard files stand aside for it.
+    virtual bool Copying() const = 0;
+    // The field being read as error lines name it ("Atlas[3].Xframes"): list and record
+    // codecs add to it while they read a part and cut it back after.
+    virtual std::string& FieldLabel() = 0;
 };
 
-// How a copy writes references: inside the copied tree as paths, outside as the object.
+// A text from a file as an error line shows it: control characters escaped, and the middle
+// of a very long text left out, so that the error stays one readable line.
+std::string ErrorText(std::string_view text);
+
+// How a copy writes references: to nodes of the copied tree by their place in it, to others
+// by their handles.
 class SaveContext {
 public:
     virtual ~SaveContext() = default;
@@ -96,6 +109,22 @@ public:
         if constexpr (std::is_same_v<F, std::vector<std::string>>)
             info.texts = [member](void* object) { return &(static_cast<T*>(object)->*member); };
         mFields.push_back(std::move(info));
+        return *this;
+    }
+
+    // A number that a file may set only from `min` to `max`: a size or a count that sizes
+    // work or memory.
+    template <class F, class B>
+    requires std::is_base_of_v<B, T> && std::is_arithmetic_v<F> FieldTable& Field(
+        std::string name, F B::*member, std::type_identity_t<F> min, std::type_identity_t<F> max) {
+        Field(std::move(name), member);
+        mFields.back().load = [member, min, max](void* object, const Json& value, LoadContext& ctx) {
+            F read{};
+            FieldCodec<F>::Read(value, read, ctx);
+            if (!ctx.Copying() && (read < min || read > max))
+                ctx.Fail("expected " + Json(min).dump() + " to " + Json(max).dump());
+            static_cast<T*>(object)->*member = read;
+        };
         return *this;
     }
 
@@ -189,12 +218,19 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static Json Write(const T& v, SaveContext&) { return v; }
 };
 
+// A number of a file that fits a float (or double); copies also carry infinities and NaN.
+template <class T>
+T ReadFloatingPoint(const Json& v, LoadContext& ctx) {
+    if (!v.is_number()) ctx.Fail("expected a number");
+    const double d = v.get<double>();
+    if (!ctx.Copying() && std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        ctx.Fail("number out of range");
+    return static_cast<T>(d);
+}
+
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Read(const Json& v, T& out, LoadContext& ctx) {
-        if (!v.is_number()) ctx.Fail("expected a number");
-        out = v.get<T>();
-    }
+    static void Read(const Json& v, T& out, LoadContext& ctx) { out = ReadFloatingPoint<T>(v, ctx); }
     static Json Write(const T& v, SaveContext&) { return v; }
 };
 
@@ -212,21 +248,28 @@ struct HasEnumNames : std::false_type {};
 template <class E>
 struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::Get())>> : std::true_type {};
 
+// An enumeration with a table of names takes the values of its table (EnumValid); one without
+// takes any number of its underlying type.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const Json& v, T& out, LoadContext& ctx) {
         if (v.is_number_integer()) {
-            out = static_cast<T>(v.get<int64_t>());
+            std::underlying_type_t<T> raw{};
+            FieldCodec<std::underlying_type_t<T>>::Read(v, raw, ctx);
+            if constexpr (HasEnumNames<T>::value)
+                if (!ctx.Copying() && !EnumValid<T>(static_cast<int64_t>(raw)))
+                    ctx.Fail(std::to_string(raw) + " is not one of the enumeration's values");
+            out = static_cast<T>(raw);
             return;
         }
         if constexpr (HasEnumNames<T>::value) {
             if (v.is_string()) {
                 for (const auto& [value, name] : EnumNames<T>::Get())
-                    if (v.get<std::string>() == name) {
+                    if (v.get_ref<const std::string&>() == name) {
                         out = value;
                         return;
                     }
-                ctx.Fail("unknown value '" + v.get<std::string>() + "'");
+                ctx.Fail("unknown value '" + ErrorText(v.get_ref<const std::string&>()) + "'");
             }
         }
         ctx.Fail("expected an enumeration value");
@@ -241,7 +284,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
         if (!v.is_array() || v.size() != static_cast<size_t>(N)) ctx.Fail("expected " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
             if (!v[i].is_number()) ctx.Fail("expected " + std::to_string(N) + " numbers");
-            out[i] = v[i].get<float>();
+            out[i] = ReadFloatingPoint<float>(v[i], ctx);
         }
     }
     static Json Write(const V& v, SaveContext&) {
@@ -256,13 +299,17 @@ glm::quat EulerToQuat(const glm::vec3& degrees);
 template <>
 struct FieldCodec<glm::quat> {
     static void Read(const Json& v, glm::quat& out, LoadContext& ctx) {
-        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) ctx.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
-        for (const auto& e : v)
-            if (!e.is_number()) ctx.Fail("expected numbers");
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+            ctx.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+        float e[4] = {};
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) ctx.Fail("expected numbers");
+            e[i] = ReadFloatingPoint<float>(v[i], ctx);
+        }
         if (v.size() == 3)
-            out = EulerToQuat({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
+            out = EulerToQuat({e[0], e[1], e[2]});
         else
-            out = glm::quat(v[3].get<float>(), v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
+            out = glm::quat(e[3], e[0], e[1], e[2]);
     }
     static Json Write(const glm::quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
 };
@@ -273,10 +320,17 @@ struct FieldCodec<std::vector<T>> {
         if (!v.is_array()) ctx.Fail("expected a list");
         out.clear();
         out.reserve(v.size());
+        std::string& label = ctx.FieldLabel();
+        const size_t outer = label.size();
         for (const auto& e : v) {
+            label.resize(outer);
+            label += '[';
+            label += std::to_string(out.size());
+            label += ']';
             out.emplace_back();
             FieldCodec<T>::Read(e, out.back(), ctx);
         }
+        label.resize(outer);
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json a = Json::array();
@@ -290,11 +344,19 @@ struct FieldCodec<std::vector<T>> {
 Node* ResolveReferenceNode(const Json& v, LoadContext& ctx);
 Component* FindComponentOn(Node& node, const std::string& typeName);
 
+// Files write references as paths; copies as objects that name the node they mean.
+inline bool IsReference(const Json& v, LoadContext& ctx) {
+    if (v.is_null() || (v.is_string() && v.get_ref<const std::string&>().empty())) return false;
+    if (!v.is_string() && !(ctx.Copying() && v.is_object()))
+        ctx.Fail("expected a path (\"/Root/Child\") or null");
+    return true;
+}
+
 template <>
 struct FieldCodec<Ref<Node>> {
     static void Read(const Json& v, Ref<Node>& out, LoadContext& ctx) {
         out.Reset();
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
+        if (!IsReference(v, ctx)) return;
         Ref<Node>* target = &out;
         Json copy = v;
         LoadContext* c = &ctx;
@@ -307,7 +369,7 @@ template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(const Json& v, Ref<T>& out, LoadContext& ctx) {
         out.Reset();
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
+        if (!IsReference(v, ctx)) return;
         Ref<T>* target = &out;
         Json copy = v;
         LoadContext* c = &ctx;
@@ -315,8 +377,11 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             Node* node = ResolveReferenceNode(copy, *c);
             std::string typeName;
             if (copy.is_string()) {
-                const std::string text = copy.get<std::string>();
-                if (auto colon = text.rfind(':'); colon != std::string::npos) typeName = text.substr(colon + 1);
+                const std::string& text = copy.get_ref<const std::string&>();
+                if (auto colon = text.rfind(':'); colon != std::string::npos)
+                    typeName = text.substr(colon + 1);
+            } else if (auto type = copy.find("$type"); type != copy.end() && type->is_string()) {
+                typeName = type->get<std::string>();
             }
             T* found = nullptr;
             if (!typeName.empty())
@@ -330,7 +395,10 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static Json Write(const Ref<T>& v, SaveContext& ctx) {
         if (!v) return Json();
         Json j = ctx.ReferenceTo(&v->GetNode());
-        if (j.is_string()) j = j.get<std::string>() + ":" + v->TypeName();
+        if (j.is_string())
+            j = j.get<std::string>() + ":" + v->TypeName();
+        else if (j.is_object())
+            j["$type"] = v->TypeName();
         return j;
     }
 };
@@ -349,12 +417,17 @@ struct FieldCodec<T, std::void_t<decltype(T::Reflect(std::declval<FieldTable<T>&
     }
     static void Read(const Json& v, T& out, LoadContext& ctx) {
         if (!v.is_object()) ctx.Fail("expected an object");
+        std::string& label = ctx.FieldLabel();
+        const size_t outer = label.size();
         for (auto it = v.begin(); it != v.end(); ++it) {
             const FieldInfo* field = nullptr;
             for (const auto& f : Fields())
                 if (f.name == it.key()) field = &f;
-            if (!field) ctx.Fail("unknown member '" + it.key() + "'");
+            if (!field) ctx.Fail("unknown member '" + ErrorText(it.key()) + "'");
+            label += '.';
+            label += field->name;
             field->load(&out, it.value(), ctx);
+            label.resize(outer);
         }
     }
     static Json Write(const T& v, SaveContext& ctx) {

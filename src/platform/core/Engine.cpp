@@ -226,19 +226,14 @@ void Engine::LoadScene(std::string name) { mPendingScene = std::move(name); }
 
 Scene& Engine::LoadSceneNow(std::string_view name) {
     const std::string file = "scenes/" + std::string(name) + ".json";
-    if (!CanLoadScene(name)) throw SceneError("'" + file + "': no such scene under " + Application::AssetRoot());
-    const auto doc = SceneLoader::ReadFile(ScenePath(name).string(), file);
-    return LoadSceneFromText(name, doc.dump());
+    if (!CanLoadScene(name))
+        throw SceneError("'" + file + "': no such scene under " + Application::AssetRoot());
+    return LoadSceneFromText(name, SceneLoader::ReadText(ScenePath(name).string(), file));
 }
 
 Scene& Engine::LoadSceneFromText(std::string_view name, std::string_view json) {
     const std::string label = "scenes/" + std::string(name) + ".json";
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SceneError("'" + label + "': not valid JSON: " + e.what());
-    }
+    const nlohmann::json doc = SceneLoader::Parse(json, label);
     // Built aside first: a broken file leaves the running scene alone.
     auto scene = std::make_unique<Scene>(*this, std::string(name));
     scene->mLive = false;

@@ -48,8 +48,16 @@ Node::~Node() {
 }
 
 std::string Node::Path() const {
-    std::string path;
-    for (const Node* n = this; n; n = n->mParent) path.insert(0, "/" + n->mName);
+    // Measured first and written once: deep trees would otherwise copy the path at each level.
+    size_t length = 0;
+    for (const Node* n = this; n; n = n->mParent)
+        length += 1 + n->mName.size();
+    std::string path(length, '/');
+    for (const Node* n = this; n; n = n->mParent) {
+        length -= n->mName.size();
+        path.replace(length, n->mName.size(), n->mName);
+        --length;
+    }
     return path;
 }
 

@@ -1,13 +1,17 @@
 #include "platform/physics/TriangleMesh.h"
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneError.h"
+#include "platform/core/SceneLoader.h"
 
 std::string TriangleMesh::Check() const {
     if (indices.size() % 3 != 0) return std::to_string(indices.size()) + " indices, not a multiple of 3";
@@ -54,10 +58,14 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
         if (key == "v") {
             glm::vec3 v;
             if (!ReadFloats(in, &v.x, 3)) return fail("a corner needs three numbers");
+            if (mesh->vertices.size() == kMaxVertices)
+                return fail("more than " + std::to_string(kMaxVertices) + " positions");
             mesh->vertices.push_back(v);
         } else if (key == "vt") {
             glm::vec2 t;
             if (!ReadFloats(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
+            if (uvs.size() == kMaxVertices)
+                return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
             uvs.push_back(t);
         } else if (key == "f") {
             std::vector<uint32_t> face;
@@ -70,18 +78,25 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
                     if (slash != std::string::npos && slash + 1 < word.size() && word[slash + 1] != '/')
                         t = std::stol(word.substr(slash + 1));
                 } catch (const std::exception&) {
-                    return fail("'" + word + "' is not a corner");
+                    return fail("'" + ErrorText(word) + "' is not a corner");
                 }
                 if (v < 0) v += static_cast<long>(mesh->vertices.size()) + 1;
                 if (t < 0) t += static_cast<long>(uvs.size()) + 1;
                 if (v < 1 || v > static_cast<long>(mesh->vertices.size()))
-                    return fail("corner " + word + " names no position");
+                    return fail("corner " + ErrorText(word) + " names no position");
                 if (t > static_cast<long>(uvs.size()))
-                    return fail("corner " + word + " names no texture coordinate");
+                    return fail("corner " + ErrorText(word) + " names no texture coordinate");
                 auto [it, added] =
                     corners.emplace(std::make_pair(v, t), static_cast<uint32_t>(cornerOrder.size()));
-                if (added) cornerOrder.emplace_back(v, t);
+                if (added) {
+                    if (cornerOrder.size() == kMaxVertices)
+                        return fail("more than " + std::to_string(kMaxVertices) + " corners");
+                    cornerOrder.emplace_back(v, t);
+                }
                 face.push_back(it->second);
+                // A polygon of n corners is n - 2 triangles.
+                if (face.size() > 2 && mesh->indices.size() / 3 + face.size() - 2 > kMaxTriangles)
+                    return fail("more than " + std::to_string(kMaxTriangles) + " triangles");
             }
             if (face.size() < 3) return fail("a face needs three corners");
             for (size_t i = 1; i + 1 < face.size(); ++i)
@@ -105,30 +120,77 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
     return mesh;
 }
 
+namespace {
+
+// `n` numbers [a, b, ...] that fit a float.
+bool ReadNumbers(const nlohmann::json& v, float* out, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!v[i].is_number()) return false;
+        const double d = v[i].get<double>();
+        if (std::abs(d) > std::numeric_limits<float>::max()) return false;
+        out[i] = static_cast<float>(d);
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, const std::string& label,
                                                       std::string& error) {
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = "mesh '" + label + "': not valid JSON: " + e.what();
+        doc = SceneLoader::Parse(text, label);
+    } catch (const SceneError& e) {
+        error = std::string("mesh ") + e.what();
         return nullptr;
     }
     auto mesh = std::make_shared<TriangleMesh>();
-    try {
-        for (const auto& v : doc.at("vertices"))
-            mesh->vertices.emplace_back(v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>());
-        for (const auto& i : doc.at("indices"))
-            mesh->indices.push_back(i.get<uint32_t>());
-        if (doc.contains("texCoords"))
-            for (const auto& t : doc["texCoords"])
-                mesh->texCoords.emplace_back(t.at(0).get<float>(), t.at(1).get<float>());
-    } catch (const nlohmann::json::exception& e) {
-        error = "mesh '" + label +
-                "': expected \"vertices\" [[x, y, z], ...], \"indices\" [...] and optionally "
-                "\"texCoords\" [[u, v], ...]: " +
-                e.what();
+    std::string field;  // the key being read
+    const auto fail = [&](const std::string& what) {
+        error = "mesh '" + label + "'" + (field.empty() ? "" : ": field '" + field + "'") + ": " + what;
         return nullptr;
+    };
+    try {
+        const auto vertices = doc.is_object() ? doc.find("vertices") : doc.end();
+        const auto indices = doc.is_object() ? doc.find("indices") : doc.end();
+        if (vertices == doc.end() || indices == doc.end() || !vertices->is_array() || !indices->is_array())
+            return fail(
+                "expected \"vertices\" [[x, y, z], ...], \"indices\" [...] and optionally "
+                "\"texCoords\" [[u, v], ...]");
+        field = "vertices";
+        if (vertices->size() > kMaxVertices)
+            return fail("more than " + std::to_string(kMaxVertices) + " corners");
+        for (const auto& v : *vertices) {
+            glm::vec3 p;
+            if (!ReadNumbers(v, &p.x, 3))
+                return fail("corner " + std::to_string(mesh->vertices.size()) + ": expected [x, y, z]");
+            mesh->vertices.push_back(p);
+        }
+        field = "indices";
+        if (indices->size() > 3 * kMaxTriangles)
+            return fail("more than " + std::to_string(kMaxTriangles) + " triangles");
+        for (const auto& i : *indices) {
+            if (!i.is_number_unsigned() || i.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
+                return fail("index " + std::to_string(mesh->indices.size()) +
+                            ": expected a whole number from 0");
+            mesh->indices.push_back(i.get<uint32_t>());
+        }
+        if (const auto texCoords = doc.find("texCoords"); texCoords != doc.end()) {
+            field = "texCoords";
+            if (!texCoords->is_array()) return fail("expected [[u, v], ...]");
+            if (texCoords->size() > kMaxVertices)
+                return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
+            for (const auto& t : *texCoords) {
+                glm::vec2 uv;
+                if (!ReadNumbers(t, &uv.x, 2))
+                    return fail("coordinate " + std::to_string(mesh->texCoords.size()) + ": expected [u, v]");
+                mesh->texCoords.push_back(uv);
+            }
+        }
+        field.clear();
+    } catch (const std::exception& e) {
+        return fail(SceneLoader::LibraryMessage(e));
     }
     if (std::string problem = mesh->Check(); !problem.empty()) {
         error = "mesh '" + label + "': " + problem;
@@ -148,21 +210,25 @@ std::shared_ptr<const TriangleMesh> TriangleMesh::Load(const std::string& name, 
     const std::string key = path.lexically_normal().string();
     if (auto it = cache.find(key); it != cache.end())
         if (auto mesh = it->second.lock()) return mesh;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
         error = "no mesh file '" + name + "' under the asset root";
         return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     const std::string extension = path.extension().string();
-    std::shared_ptr<TriangleMesh> mesh;
-    if (extension == ".obj")
-        mesh = ParseObj(text.str(), name, error);
-    else if (extension == ".json")
-        mesh = ParseJson(text.str(), name, error);
-    else
+    if (extension != ".obj" && extension != ".json") {
         error = "mesh '" + name + "': not an .obj or .json file";
+        return nullptr;
+    }
+    std::string text;
+    try {
+        text = SceneLoader::ReadText(path.string(), name);
+    } catch (const SceneError& e) {
+        error = std::string("mesh ") + e.what();
+        return nullptr;
+    }
+    std::shared_ptr<TriangleMesh> mesh =
+        extension == ".obj" ? ParseObj(text, name, error) : ParseJson(text, name, error);
     if (!mesh) return nullptr;
     cache[key] = mesh;
     return mesh;

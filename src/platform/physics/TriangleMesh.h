@@ -8,6 +8,7 @@
 //              negative indices accepted; polygons become fans). Everything else is skipped.
 //   NAME.json  {"vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...],
 //               "texCoords": [[u, v], ...]}  (texCoords optional)
+// Numbers must fit a float; counts stay within the limits below.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 #include <glm/glm.hpp>
 
 struct TriangleMesh {
+    // The most corners and triangles a mesh file may hold (the wheel's largest has 1,440
+    // triangles); JSON mesh files also keep the limits of SceneLoader::Parse.
+    static constexpr size_t kMaxVertices = size_t{1} << 18;
+    static constexpr size_t kMaxTriangles = size_t{1} << 18;
+
     std::vector<glm::vec3> vertices;
     std::vector<uint32_t> indices;
     std::vector<glm::vec2> texCoords;  // empty, or one a vertex

@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneError.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/render/Font.h"
 #include "platform/render/Material.h"
 #include "platform/render/Shader.h"
@@ -171,60 +176,109 @@ std::shared_ptr<Font> ResourceStore::LoadFont(std::string_view name, bool counte
     return font;
 }
 
+namespace {
+// The material's numbers: they must fit a float.
+bool ReadNumber(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (std::abs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ReadVector(const nlohmann::json& v, glm::vec4& out) {
+    if (!v.is_array() || v.size() != 4) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!ReadNumber(v[i], out[i])) return false;
+    return true;
+}
+}  // namespace
+
 std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, bool counted,
                                                       std::string* error) {
     if (auto m = Cached<Material>(Kind::MATERIAL, name, counted)) return m;
+    std::string field;  // the key being read, for the error line
     auto fail = [&](const std::string& why) -> std::shared_ptr<Material> {
-        if (error) *error = "material '" + std::string(name) + "': " + why;
+        if (error)
+            *error = "material '" + std::string(name) + "'" +
+                     (field.empty() ? "" : ": field '" + ErrorText(field) + "'") + ": " + why;
         return nullptr;
     };
     const std::string file = FindFile(name, Kind::MATERIAL);
     if (file.empty()) return fail("no file " + std::string(name) + ".mat under the asset root");
-    std::vector<uint8_t> bytes;
-    if (!ReadFile(file, bytes)) return fail("cannot read " + file);
-    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!doc.is_object()) return fail(file + " is no JSON object");
-    const std::string shaderName = doc.value("shader", std::string("Unlit/Transparent"));
-    const Shader* shader = Shader::Find(shaderName);
-    if (!shader) return fail("unknown shader '" + shaderName + "'");
-    auto material = std::make_shared<Material>(shader);
-    material->Name(std::string(name));
+    nlohmann::json doc;
     try {
-        auto vec4 = [](const nlohmann::json& v) {
-            if (!v.is_array() || v.size() != 4) throw std::invalid_argument("expected 4 numbers");
-            return glm::vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v[3].get<float>());
-        };
+        doc = SceneLoader::ReadFile(file, std::string(name));
+    } catch (const SceneError& e) {
+        if (error) *error = std::string("material ") + e.what();
+        return nullptr;
+    }
+    if (!doc.is_object()) return fail(file + " is no JSON object");
+    std::shared_ptr<Material> material;
+    try {
+        std::string shaderName = "Unlit/Transparent";
+        if (const auto shader = doc.find("shader"); shader != doc.end()) {
+            field = "shader";
+            if (!shader->is_string()) return fail("expected the name of a shader");
+            shaderName = shader->get<std::string>();
+        }
+        const Shader* shader = Shader::Find(shaderName);
+        if (!shader) return fail("unknown shader '" + ErrorText(shaderName) + "'");
+        field.clear();
+        material = std::make_shared<Material>(shader);
+        material->Name(std::string(name));
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string& key = it.key();
+            field = it.key();
             const nlohmann::json& v = it.value();
-            if (key == "shader") continue;
-            if (key == "color") {
-                material->Color(vec4(v));
-            } else if (key == "renderQueue") {
+            if (field == "shader") continue;
+            if (field == "color") {
+                glm::vec4 color;
+                if (!ReadVector(v, color)) return fail("expected 4 numbers");
+                material->Color(color);
+            } else if (field == "renderQueue") {
+                const bool fits = v.is_number_unsigned()
+                                      ? v.get<uint64_t>() <= static_cast<uint64_t>(kMaxRenderQueue)
+                                      : v.is_number_integer() && v.get<int64_t>() >= -1 &&
+                                            v.get<int64_t>() <= kMaxRenderQueue;
+                if (!fits)
+                    return fail("expected a whole number from -1 to " + std::to_string(kMaxRenderQueue));
                 material->RenderQueue(v.get<int>());
-            } else if (key == "mainTexture" || key == "textures") {
-                const nlohmann::json textures = key == "mainTexture" ? nlohmann::json{{"_MainTex", v}} : v;
+            } else if (field == "mainTexture" || field == "textures") {
+                const nlohmann::json textures = field == "mainTexture" ? nlohmann::json{{"_MainTex", v}} : v;
+                if (!textures.is_object()) return fail("expected {\"_Property\": \"texture name\", ...}");
                 for (auto t = textures.begin(); t != textures.end(); ++t) {
+                    if (!t.value().is_string()) return fail("expected the name of a texture");
                     const std::string texName = t.value().get<std::string>();
                     auto texture = LoadTexture(texName, false);
                     if (!texture)
                         WarnOnce("texture:" + texName, "material '" + std::string(name) + "': no image '" +
-                                                           texName +
+                                                           ErrorText(texName) +
                                                            "' under the asset root; drawn without it");
                     material->SetTexture(t.key(), texture);
                 }
-            } else if (key == "vectors") {
-                for (auto p = v.begin(); p != v.end(); ++p)
-                    material->SetVector(p.key(), vec4(p.value()));
-            } else if (key == "floats") {
-                for (auto p = v.begin(); p != v.end(); ++p)
-                    material->SetFloat(p.key(), p.value().get<float>());
+            } else if (field == "vectors") {
+                if (!v.is_object()) return fail("expected {\"_Property\": [x, y, z, w], ...}");
+                for (auto p = v.begin(); p != v.end(); ++p) {
+                    glm::vec4 vector;
+                    if (!ReadVector(p.value(), vector))
+                        return fail("'" + ErrorText(p.key()) + "': expected 4 numbers");
+                    material->SetVector(p.key(), vector);
+                }
+            } else if (field == "floats") {
+                if (!v.is_object()) return fail("expected {\"_Property\": number, ...}");
+                for (auto p = v.begin(); p != v.end(); ++p) {
+                    float number = 0.0f;
+                    if (!ReadNumber(p.value(), number))
+                        return fail("'" + ErrorText(p.key()) + "': expected a number");
+                    material->SetFloat(p.key(), number);
+                }
             } else {
-                return fail(file + ": unknown key '" + key + "'");
+                field.clear();
+                return fail(file + ": unknown key '" + ErrorText(it.key()) + "'");
             }
         }
     } catch (const std::exception& e) {
-        return fail(file + ": " + e.what());
+        return fail(SceneLoader::LibraryMessage(e));
     }
     Keep(Kind::MATERIAL, name, material, counted);
     return material;

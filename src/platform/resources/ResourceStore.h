@@ -42,7 +42,10 @@ public:
     std::shared_ptr<TextAsset> LoadBytes(std::string_view name, bool counted = true);
     std::shared_ptr<TextAsset> LoadText(std::string_view name, bool counted = true);
     std::shared_ptr<Font> LoadFont(std::string_view name, bool counted = true);
-    // A material; on failure `error` says why (no such file, bad JSON, unknown shader).
+    // The last drawing order a material file may give (-1: the shader's own).
+    static constexpr int kMaxRenderQueue = 5000;
+    // A material; on failure `error` says why in one line naming the material and the key
+    // (no such file, bad JSON, unknown shader, a value of the wrong kind).
     std::shared_ptr<Material> LoadMaterial(std::string_view name, bool counted = true,
                                            std::string* error = nullptr);
 
