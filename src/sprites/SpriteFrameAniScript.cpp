@@ -32,12 +32,13 @@ void SpriteFrameAniScript::AtlasTexture::Reflect(FieldTable<AtlasTexture>& f) {
 void SpriteFrameAniScript::FrameProperties::Reflect(FieldTable<FrameProperties>& f) {
     f.Field("AtlasTex", &FrameProperties::AtlasTex);
     f.Field("AtlasMaterialNr", &FrameProperties::AtlasMaterialNr);
-    f.Field("FrameNr", &FrameProperties::FrameNr);
+    constexpr int side = SpriteScript::kMaxFramesASide, all = SpriteScript::kMaxFrames;
+    f.Field("FrameNr", &FrameProperties::FrameNr, -all, all);
     f.Field("EnableFrameOffset", &FrameProperties::EnableFrameOffset);
-    f.Field("FrameOffset", &FrameProperties::FrameOffset);
+    f.Field("FrameOffset", &FrameProperties::FrameOffset, -all, all);
     f.Field("NrOfFramesToPlay", &FrameProperties::NrOfFramesToPlay);
-    f.Field("Xframes", &FrameProperties::Xframes);
-    f.Field("Yframes", &FrameProperties::Yframes);
+    f.Field("Xframes", &FrameProperties::Xframes, -side, side);
+    f.Field("Yframes", &FrameProperties::Yframes, -side, side);
     f.Field("TimePerFrame", &FrameProperties::TimePerFrame);
     f.Field("EnableNextSeqNr", &FrameProperties::EnableNextSeqNr);
     f.Field("NextSeqNr", &FrameProperties::NextSeqNr);
@@ -64,10 +65,10 @@ void SpriteFrameAniScript::Describe(FieldTable<SpriteFrameAniScript>& f) {
     f.Field("IgnoreTimeScaleFlag", &S::IgnoreTimeScaleFlag);
     f.Field("ActiveFlag", &S::ActiveFlag);
     f.Field("NrOfFramesToPlay", &S::NrOfFramesToPlay);
-    f.Field("BeginFrameNr", &S::BeginFrameNr);
-    f.Field("EndFrameNr", &S::EndFrameNr);
+    f.Field("BeginFrameNr", &S::BeginFrameNr, -SpriteScript::kMaxFrames, SpriteScript::kMaxFrames);
+    f.Field("EndFrameNr", &S::EndFrameNr, -SpriteScript::kMaxFrames, SpriteScript::kMaxFrames);
     f.Field("EnablePauseFrameNrFlag", &S::EnablePauseFrameNrFlag);
-    f.Field("PauseFrameNr", &S::PauseFrameNr);
+    f.Field("PauseFrameNr", &S::PauseFrameNr, -SpriteScript::kMaxFrames, SpriteScript::kMaxFrames);
     f.Field("TimePerFrame", &S::TimePerFrame);
     f.Field("DropFrameFlag", &S::DropFrameFlag);
     f.Field("DecFrameNrFlag", &S::DecFrameNrFlag);

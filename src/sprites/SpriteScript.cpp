@@ -76,11 +76,11 @@ void SpriteScript::Describe(FieldTable<SpriteScript>& f) {
     f.Field("TexOffsetY", &SpriteScript::TexOffsetY);
     f.Field("TexWidth", &SpriteScript::TexWidth);
     f.Field("TexHeight", &SpriteScript::TexHeight);
-    f.Field("Xframes", &SpriteScript::Xframes);
-    f.Field("Yframes", &SpriteScript::Yframes);
-    f.Field("NrOfFrames", &SpriteScript::NrOfFrames);
-    f.Field("FrameOffset", &SpriteScript::FrameOffset);
-    f.Field("FrameNr", &SpriteScript::FrameNr);
+    f.Field("Xframes", &SpriteScript::Xframes, -kMaxFramesASide, kMaxFramesASide);
+    f.Field("Yframes", &SpriteScript::Yframes, -kMaxFramesASide, kMaxFramesASide);
+    f.Field("NrOfFrames", &SpriteScript::NrOfFrames, -kMaxFrames, kMaxFrames);
+    f.Field("FrameOffset", &SpriteScript::FrameOffset, -kMaxFrames, kMaxFrames);
+    f.Field("FrameNr", &SpriteScript::FrameNr, -kMaxFrames, kMaxFrames);
     f.Field("Axis", &SpriteScript::Axis);
     f.Field("Origin", &SpriteScript::Origin);
     f.Field("OriginOffset", &SpriteScript::OriginOffset);

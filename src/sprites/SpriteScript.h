@@ -28,6 +28,11 @@ class FieldTable;
 
 class SpriteScript : public Component {
 public:
+    // The largest grid a scene file may give a sprite, so that frame numbers and their sums
+    // stay far inside an int.
+    static constexpr int kMaxFramesASide = 4096;
+    static constexpr int kMaxFrames = kMaxFramesASide * kMaxFramesASide;
+
     // The plane of the quad, by its normal.
     enum class Axes { Z_AXIS = 0, X_AXIS = 1, Y_AXIS = 2, NEG_Z_AXIS = 3, NEG_X_AXIS = 4, NEG_Y_AXIS = 5 };
     // Where the object's position lies on the quad.

@@ -13,6 +13,7 @@
 #include "platform/render/Texture2D.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TextAsset.h"
+#include "sprites/SpriteScript.h"
 #include "sprites/SysInfo.h"
 
 template <>
@@ -62,8 +63,8 @@ namespace {
 // What a region may measure: pixels of the largest texture, frames a side, frames in all (the
 // sprites multiply and add these as ints).
 constexpr int kMaxPixels = 16384;
-constexpr int kMaxFramesASide = 4096;
-constexpr int kMaxFrames = kMaxFramesASide * kMaxFramesASide;
+constexpr int kMaxFramesASide = SpriteScript::kMaxFramesASide;
+constexpr int kMaxFrames = SpriteScript::kMaxFrames;
 }  // namespace
 
 void TexAtlasScript::TexProperties::Reflect(FieldTable<TexProperties>& f) {

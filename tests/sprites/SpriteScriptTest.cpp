@@ -6,6 +6,7 @@
 
 #include "SpriteTestScene.h"
 #include "platform/core/Application.h"
+#include "platform/core/SceneError.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
@@ -324,6 +325,35 @@ TEST_F(SpriteScriptTest, ScreenCoordinatesPinTheSpriteToTheScreen) {
     ExpectNear(s->ScreenCoord, {0, 0, 100});
     s->WorldToNormalizedScreenCoord();
     ExpectNear(s->ScreenCoord, {0, 0, 100});
+}
+
+}  // namespace
+
+namespace {
+
+// Frame grids from files are bounded: 100000 x 100000 frames once overflowed the frame count.
+TEST(SpriteSceneFileTest, AFrameGridBeyondItsLimitIsALoadErrorNamingTheField) {
+    struct Case {
+        const char* component;
+        const char* fields;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"SpriteScript", R"("Xframes": 100000, "Yframes": 100000, "NrOfFrames": 5)", "'Xframes'"},
+        {"SpriteScript", R"("FrameNr": 2147483647, "FrameOffset": 1)", "'FrameNr'"},
+        {"SpriteFrameAniScript", R"("EndFrameNr": 2147483647, "BeginFrameNr": -2147483647)", "'BeginFrameNr'"},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        const std::string json = std::string(R"({"nodes": [{"name": "S", "components": [{"type": ")") +
+                                 c.component + "\", " + c.fields + "}]}]}";
+        try {
+            engine.LoadSceneFromText("frames", json);
+            ADD_FAILURE() << c.fields << ": loaded";
+        } catch (const SceneError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
