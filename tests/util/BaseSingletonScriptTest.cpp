@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -48,6 +49,10 @@ T* Spawn(Scene& scene, const std::string& name, bool wholeObject = false) {
 
 class SingletonTest : public ::testing::Test {
 protected:
+    // The duplicate's warning is a development build's; Release builds run these tests too.
+    void SetUp() override { Application::IsDevelopmentBuild(true); }
+    void TearDown() override { Application::IsDevelopmentBuild(mDevelopment); }
+    const bool mDevelopment = Application::IsDevelopmentBuild();
     Engine engine;
     Scene& scene = engine.NewScene("t");
 };

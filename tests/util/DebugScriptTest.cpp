@@ -36,6 +36,8 @@ namespace {
 
 class DebugScriptTest : public ::testing::Test {
 protected:
+    // The log writes in development builds only; Release builds run these tests as one.
+    void SetUp() override { Application::IsDevelopmentBuild(true); }
     void TearDown() override {
         Application::IsDevelopmentBuild(mDevelopment);
         DebugScript::DebugEnabledFlag = true;

@@ -63,7 +63,11 @@ std::string OneLine(std::string_view text) {
 }
 
 std::string Quoted(std::string_view name) {
-    return "'" + OneLine(name) + "'";
+    // Appended rather than "'" + ...: g++ 12 warns falsely (-Wrestrict) on that form.
+    std::string quoted(1, '\'');
+    quoted += OneLine(name);
+    quoted += '\'';
+    return quoted;
 }
 
 bool SyncPath(const fs::path& path, int flags) {
@@ -132,9 +136,9 @@ public:
     // The column as bytes, or none when it is NULL.
     std::optional<std::string> Text(int column) const {
         const unsigned char* text = sqlite3_column_text(mStatement, column);
-        if (!text) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(text),
-                           static_cast<size_t>(sqlite3_column_bytes(mStatement, column)));
+        const int bytes = sqlite3_column_bytes(mStatement, column);
+        if (!text || bytes < 0) return std::nullopt;
+        return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
     }
 
 private:
@@ -212,7 +216,7 @@ private:
         for (int skips = 0; !mFull && skips <= kMaxSkips; ++skips) {
             sqlite3_bind_int64(from.Get(), 1, start);
             std::optional<int64_t> last;
-            int rc;
+            int rc = SQLITE_DONE;
             while (!mFull && (rc = from.Step()) == SQLITE_ROW) {
                 last = sqlite3_column_int64(from.Get(), 0);
                 Take(from, 1);
@@ -488,8 +492,14 @@ bool KeepAside(const fs::path& path, const std::string& word, fs::path* kept, st
     const std::string stamp = LocalTimestamp();
     const char* const parts[] = {"", "-wal", "-journal"};
     for (int attempt = 1; attempt <= 100; ++attempt) {
-        std::string suffix = "." + word + "-" + stamp;
-        if (attempt > 1) suffix += "-" + std::to_string(attempt);
+        std::string suffix(1, '.');
+        suffix += word;
+        suffix += '-';
+        suffix += stamp;
+        if (attempt > 1) {
+            suffix += '-';
+            suffix += std::to_string(attempt);
+        }
         const fs::path name = WithSuffix(path, suffix);
         bool taken = false;
         for (const char* part : parts)
