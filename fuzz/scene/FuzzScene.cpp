@@ -12,7 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneError.h"
 #include "platform/input/InputService.h"
-#include "platform/input/PointerEvents.h"
+#include "platform/picking/PointerEvents.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 
