@@ -20,69 +20,11 @@
 #include <string>
 
 #include "platform/store/SettingsStore.h"
+#include "store/KillIterations.h"
 
 namespace {
 
-constexpr int64_t kKeys = 24;
-
-std::string KeyOf(int64_t i) {
-    return "key/" + std::to_string(i % kKeys);
-}
-int KindOf(int64_t i) {
-    return static_cast<int>(i / kKeys % 3);
-}
-int64_t IntOf(int64_t i) {
-    return i * 1'000'000'007 + i % 1000;
-}
-double FloatOf(int64_t i) {
-    return static_cast<double>(static_cast<float>(i) + 0.5f);
-}
-// Several pages long, so a write torn between pages would show.
-std::string StringOf(int64_t i) {
-    std::string text = "i=" + std::to_string(i) + ";";
-    const size_t length = 500 + static_cast<size_t>(i * 7919 % 9000);
-    while (text.size() < length)
-        text += static_cast<char>('a' + (text.size() + i) % 26);
-    return text;
-}
-
-bool WriteIteration(SettingsStore& store, int64_t i) {
-    switch (KindOf(i)) {
-        case 0:
-            return store.SetInt(KeyOf(i), IntOf(i));
-        case 1:
-            return store.SetFloat(KeyOf(i), static_cast<float>(FloatOf(i)));
-        default:
-            return store.SetString(KeyOf(i), StringOf(i));
-    }
-}
-
-// The iteration whose value key `k` holds; -1 when it holds none, -2 when it holds a value that
-// no iteration wrote (torn or mixed).
-int64_t IterationHeld(const SettingsStore& store, int64_t k) {
-    const std::string key = KeyOf(k);
-    if (!store.HasKey(key)) return -1;
-    constexpr int64_t kNoInt = std::numeric_limits<int64_t>::min();
-    const int64_t asInt = store.GetInt(key, kNoInt);
-    const float asFloat = store.GetFloat(key, NAN);
-    const std::string asString = store.GetString(key, "");
-    int64_t i = -2;
-    if (asInt != kNoInt)
-        i = asInt / 1'000'000'007;
-    else if (!std::isnan(asFloat))
-        i = std::llround(asFloat - 0.5f);
-    else if (asString.rfind("i=", 0) == 0)
-        i = std::atoll(asString.c_str() + 2);
-    if (i < 0 || i % kKeys != k) return -2;
-    switch (KindOf(i)) {
-        case 0:
-            return asInt == IntOf(i) ? i : -2;
-        case 1:
-            return asFloat == static_cast<float>(FloatOf(i)) ? i : -2;
-        default:
-            return asString == StringOf(i) ? i : -2;
-    }
-}
+using namespace storekill;
 
 int Write(const std::string& file, int64_t first) {
     std::string error;
@@ -114,7 +56,7 @@ int Check(const std::string& file, int64_t first, int64_t last) {
         int64_t returned = last - ((last - k) % kKeys + kKeys) % kKeys;
         if (returned < first) returned = -1;
         const bool inFlight = held == last + 1;
-        if (held == -2) {
+        if (held == kHoldsAStranger) {
             std::fprintf(stderr, "store_kill_writer: %s holds a value no write gave it\n", KeyOf(k).c_str());
             ++faults;
         } else if (returned >= 0 && held != returned && !inFlight) {

@@ -20,78 +20,13 @@
 #include <vector>
 
 #include "platform/store/SettingsStore.h"
+#include "store/KillIterations.h"
 #include "store/StoreFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-// Iteration i writes key i % kKeys; the kind changes every pass over the keys, so a kill may land
-// in a write that changes both a key's kind and its value.
-constexpr int kKeys = 24;
-
-std::string KeyOf(int64_t i) {
-    return "key/" + std::to_string(i % kKeys);
-}
-int KindOf(int64_t i) {
-    return static_cast<int>(i / kKeys % 3);
-}
-int64_t IntOf(int64_t i) {
-    return i * 1'000'000'007 + i % 1000;
-}
-// Exact for every iteration count this test reaches.
-float FloatOf(int64_t i) {
-    return static_cast<float>(i) + 0.5f;
-}
-
-// Long enough to span several database pages, so a write torn between pages would show.
-std::string StringOf(int64_t i) {
-    std::string letters = "abcdefghijklmnopqrstuvwxyz";
-    std::rotate(letters.begin(), letters.begin() + i % 26, letters.end());
-    std::string text = "i=" + std::to_string(i) + ";";
-    size_t length = 500 + static_cast<size_t>(i * 7919 % 9000);
-    while (text.size() + letters.size() <= length)
-        text += letters;
-    return text;
-}
-
-bool WriteIteration(SettingsStore& store, int64_t i) {
-    switch (KindOf(i)) {
-        case 0:
-            return store.SetInt(KeyOf(i), IntOf(i));
-        case 1:
-            return store.SetFloat(KeyOf(i), FloatOf(i));
-        default:
-            return store.SetString(KeyOf(i), StringOf(i));
-    }
-}
-
-// The iteration whose value key `k` holds, or -1 when it holds nothing the writer wrote there.
-// A value names its iteration, and that iteration must give back exactly the same value.
-int64_t IterationHeld(const SettingsStore& store, int k) {
-    const std::string key = KeyOf(k);
-    constexpr int64_t kNoInt = std::numeric_limits<int64_t>::min();
-    const int64_t asInt = store.GetInt(key, kNoInt);
-    const float asFloat = store.GetFloat(key, NAN);
-    const std::string asString = store.GetString(key, "");
-
-    int64_t i = -1;
-    if (asInt != kNoInt)
-        i = asInt / 1'000'000'007;
-    else if (!std::isnan(asFloat))
-        i = std::llround(asFloat - 0.5f);
-    else if (asString.rfind("i=", 0) == 0)
-        i = std::atoll(asString.c_str() + 2);
-    if (i < 0 || i % kKeys != k) return -1;
-
-    switch (KindOf(i)) {
-        case 0:
-            return asInt == IntOf(i) ? i : -1;
-        case 1:
-            return asFloat == FloatOf(i) ? i : -1;
-        default:
-            return asString == StringOf(i) ? i : -1;
-    }
-}
+using namespace storekill;
 
 constexpr int kExitOpenFailed = 10;
 constexpr int kExitWriteFailed = 11;
