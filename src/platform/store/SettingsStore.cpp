@@ -195,8 +195,7 @@ bool SettingsStore::SetUp(std::string* error) {
             return fail("cannot create the table");
         std::string sql = "COMMIT";
         if (QueryText(mDb, "PRAGMA user_version", text) && std::atoi(text.c_str()) == 0)
-            sql = std::string("CREATE TABLE ") + StoreSchema::kTable +
-                  ";\nPRAGMA user_version = " + std::to_string(StoreSchema::kVersion) + ";\nCOMMIT;";
+            sql = StoreSchema::CreateSql() + "COMMIT;";
         if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::string message = sqlite3_errmsg(mDb);
             sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -261,10 +261,10 @@ private:
 
     void ScanIndex() {
         std::vector<std::pair<std::string, int64_t>> missing;
-        for (const char* sql :
-             {"SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
-              "SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key DESC"}) {
-            Statement index(mDb, sql);
+        const std::string byKey =
+            std::string("SELECT key, rowid FROM prefs INDEXED BY ") + StoreSchema::kKeyIndex;
+        for (const std::string& sql : {byKey + " ORDER BY key", byKey + " ORDER BY key DESC"}) {
+            Statement index(mDb, sql.c_str());
             if (!index.Ok()) return;
             while (!mFull && index.Step() == SQLITE_ROW) {
                 if (sqlite3_column_type(index.Get(), 0) != SQLITE_TEXT) continue;
@@ -361,7 +361,6 @@ Schema ReadSchema(sqlite3* db, int version, int& rc) {
     Statement schema(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
     rc = schema.Prepared();
     if (!schema.Ok()) return found;
-    const std::string table = std::string("CREATE TABLE ") + StoreSchema::kTable;
     bool hasTable = false;
     bool hasIndex = false;
     while ((rc = schema.Step()) == SQLITE_ROW) {
@@ -370,7 +369,7 @@ Schema ReadSchema(sqlite3* db, int version, int& rc) {
         const std::string name = schema.Text(1).value_or("");
         const std::string owner = schema.Text(2).value_or("");
         const std::optional<std::string> sql = schema.Text(3);
-        if (type == "table" && name == "prefs" && owner == "prefs" && sql == table)
+        if (type == "table" && name == "prefs" && owner == "prefs" && sql == StoreSchema::kCreateTable)
             hasTable = true;
         else if (type == "index" && name == StoreSchema::kKeyIndex && owner == "prefs" && !sql)
             hasIndex = true;
@@ -551,8 +550,7 @@ bool WriteStore(const fs::path& file, const std::vector<StoreRecovery::Row>& row
     };
     if (db.Opened() != SQLITE_OK) return fail("cannot open");
     const std::string create =
-        std::string("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;") + "CREATE TABLE " +
-        StoreSchema::kTable + "; PRAGMA user_version = " + std::to_string(StoreSchema::kVersion) + ";";
+        "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;" + StoreSchema::CreateSql();
     if (!db.Exec(create.c_str())) return fail("cannot create the table");
     Statement insert(db.Db(), "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
     if (!insert.Ok()) return fail("cannot prepare");
