@@ -16,8 +16,10 @@
 #include <unordered_map>
 
 #include "platform/store/StoreSchema.h"
+#include "platform/store/StoreSql.h"
 
 namespace fs = std::filesystem;
+using StoreSql::Statement;
 
 namespace {
 
@@ -117,33 +119,6 @@ public:
 private:
     sqlite3* mDb = nullptr;
     int mOpened = SQLITE_ERROR;
-};
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        mPrepared = sqlite3_prepare_v2(db, sql, -1, &mStatement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(mStatement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return mPrepared == SQLITE_OK && mStatement; }
-    int Prepared() const { return mPrepared; }
-    sqlite3_stmt* Get() const { return mStatement; }
-    int Step() { return sqlite3_step(mStatement); }
-    void Reset() { sqlite3_reset(mStatement); }
-    // The column as bytes, or none when it is NULL.
-    std::optional<std::string> Text(int column) const {
-        const unsigned char* text = sqlite3_column_text(mStatement, column);
-        const int bytes = sqlite3_column_bytes(mStatement, column);
-        if (!text || bytes < 0) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
-    }
-
-private:
-    sqlite3_stmt* mStatement = nullptr;
-    int mPrepared = SQLITE_ERROR;
 };
 
 bool IsDamage(int rc) {
@@ -556,14 +531,14 @@ bool WriteStore(const fs::path& file, const std::vector<StoreRecovery::Row>& row
     if (!insert.Ok()) return fail("cannot prepare");
     for (const StoreRecovery::Row& row : rows) {
         sqlite3_stmt* s = insert.Get();
-        sqlite3_bind_text64(s, 1, row.key.data(), row.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        StoreSql::BindText(s, 1, row.key);
         sqlite3_bind_int(s, 2, row.kind);
         if (row.kind == StoreSchema::kKindInt)
             sqlite3_bind_int64(s, 3, row.integer);
         else if (row.kind == StoreSchema::kKindFloat)
             sqlite3_bind_double(s, 3, row.real);
         else
-            sqlite3_bind_text64(s, 3, row.text.data(), row.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            StoreSql::BindText(s, 3, row.text);
         const int rc = insert.Step();
         insert.Reset();
         sqlite3_clear_bindings(s);
