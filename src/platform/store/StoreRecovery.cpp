@@ -72,6 +72,11 @@ std::string Quoted(std::string_view name) {
     return quoted;
 }
 
+// A file system call that failed, in one line: "cannot rename 'x': No such file or directory".
+std::string Failed(const char* action, const fs::path& path, int error) {
+    return std::string(action) + " '" + path.string() + "': " + std::strerror(error);
+}
+
 bool SyncPath(const fs::path& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -392,10 +397,10 @@ bool Examine(sqlite3* db, const fs::path& file, StoreRecovery::Inspection& in) {
         in.version = sqlite3_column_int(version.Get(), 0);
     } else if (!IsDamage(rc)) {
         return unreadable();
-    } else if (HeaderVersion(file) > StoreSchema::kVersion) {
+    } else if (const int header = HeaderVersion(file); header > StoreSchema::kVersion) {
         // A file SQLite cannot read may still say in its header that a newer game wrote it.
         in.verdict = Verdict::NEWER;
-        in.version = HeaderVersion(file);
+        in.version = header;
         return true;
     } else {
         Damaged(db, in, sqlite3_errmsg(db));
@@ -424,6 +429,16 @@ bool Examine(sqlite3* db, const fs::path& file, StoreRecovery::Inspection& in) {
     return true;
 }
 
+// Opens `file` with `flags` and reads what it is, as Examine; a file that does not open is
+// UNREADABLE, its problem beginning with `cannot`.
+bool OpenAndExamine(const fs::path& file, int flags, const char* cannot, StoreRecovery::Inspection& in) {
+    Connection db(file, flags);
+    if (db.Opened() == SQLITE_OK) return Examine(db.Db(), file, in);
+    in.verdict = StoreRecovery::Verdict::UNREADABLE;
+    in.problem = cannot + db.Error();
+    return true;
+}
+
 // A file with a hot journal (a writer killed in the middle of a transaction, where the store had
 // to do without the write-ahead log) cannot be read until the journal is rolled back, which a
 // read-only connection may not do. A copy of both is rolled back and read instead.
@@ -438,13 +453,7 @@ StoreRecovery::Inspection ExamineCopy(const fs::path& path) {
         in.verdict = StoreRecovery::Verdict::UNREADABLE;
         in.problem = "has an unfinished write, and no copy could be made to read it: " + ec.message();
     } else {
-        Connection db(copy, SQLITE_OPEN_READWRITE);
-        if (db.Opened() != SQLITE_OK) {
-            in.verdict = StoreRecovery::Verdict::UNREADABLE;
-            in.problem = "cannot read a copy: " + db.Error();
-        } else {
-            Examine(db.Db(), copy, in);
-        }
+        OpenAndExamine(copy, SQLITE_OPEN_READWRITE, "cannot read a copy: ", in);
     }
     RemoveWithSideFiles(copy);
     return in;
@@ -554,13 +563,13 @@ bool PutReadyInPlace(const fs::path& path, std::string* error) {
     for (const char* side : kSideFiles) {
         const fs::path journal = WithSuffix(path, side);
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
-            *error = "cannot remove '" + journal.string() + "': " + std::strerror(errno);
+            *error = Failed("cannot remove", journal, errno);
             return false;
         }
     }
     const fs::path ready = WithSuffix(path, kReady);
     if (::rename(ready.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename '" + ready.string() + "': " + std::strerror(errno);
+        *error = Failed("cannot rename", ready, errno);
         return false;
     }
     SyncFolder(path);
@@ -587,16 +596,7 @@ StoreRecovery::Inspection StoreRecovery::Inspect(const fs::path& path) {
     bool hadSideFile[std::size(kSideFiles)];
     for (size_t i = 0; i < std::size(kSideFiles); ++i)
         hadSideFile[i] = Exists(WithSuffix(path, kSideFiles[i]));
-    bool readable = true;
-    {
-        Connection db(path, SQLITE_OPEN_READONLY);
-        if (db.Opened() != SQLITE_OK) {
-            in.verdict = Verdict::UNREADABLE;
-            in.problem = "cannot open: " + db.Error();
-        } else {
-            readable = Examine(db.Db(), path, in);
-        }
-    }
+    const bool readable = OpenAndExamine(path, SQLITE_OPEN_READONLY, "cannot open: ", in);
     for (size_t i = 0; i < std::size(kSideFiles); ++i) {
         const fs::path side = WithSuffix(path, kSideFiles[i]);
         std::error_code ec;
@@ -627,7 +627,7 @@ bool StoreRecovery::Replace(const fs::path& path, const std::string& word, const
     }
     const fs::path ready = WithSuffix(path, kReady);
     if (::rename(building.c_str(), ready.c_str()) != 0) {
-        *error = "cannot rename '" + building.string() + "': " + std::strerror(errno);
+        *error = Failed("cannot rename", building, errno);
         RemoveWithSideFiles(building);
         return false;
     }
