@@ -5,7 +5,7 @@
 # and writes on, is killed again. After every kill no write that had returned may be lost, no
 # value may be torn, each kept copy must be the damaged file exactly, and the game must start on
 # the folder (roulette --headless --frames 5 --data-dir D exits 0). Not a test (it takes
-# minutes); its figures go into the issue notes.
+# minutes): it prints its figures for a person to read.
 #
 #   bench/store/kill_loop.sh [BUILD] [KILLS] [DAMAGED] [SEED]
 #

@@ -3,18 +3,19 @@
 # store, one of every kind of value, one of many keys over many pages, one left with a deleted key.
 set -eu
 out=${1:?usage: make_seeds.sh CORPUS_FOLDER}
+# The table and its schema version as the game writes them, from the one header that holds them:
+# a seed with any other table text would be another program's file.
+schema=$(dirname "$0")/../../src/platform/store/StoreSchema.h
+table=$(sed -n '/kCreateTable = R"(/,/^))";$/p' "$schema" | sed -e '1s/.*R"(//' -e '$s/)";$//')
+version=$(sed -n 's/.*kVersion = \([0-9]*\);.*/\1/p' "$schema")
+case $table in
+    "CREATE TABLE prefs ("*")") ;;
+    *) echo "make_seeds.sh: no table found in $schema" >&2; exit 1 ;;
+esac
 mkdir -p "$out"
-table="CREATE TABLE prefs (
-    key   TEXT PRIMARY KEY NOT NULL,
-    kind  INTEGER NOT NULL,
-    value NOT NULL,
-    CHECK ((kind = 1 AND typeof(value) = 'integer') OR
-           (kind = 2 AND typeof(value) = 'real') OR
-           (kind = 3 AND typeof(value) = 'text'))
-); PRAGMA user_version = 1;"
 make() {
     rm -f "$out/$1"
-    sqlite3 "$out/$1" "PRAGMA page_size = ${3:-4096}; $table $2" >/dev/null
+    sqlite3 "$out/$1" "PRAGMA page_size = ${3:-4096}; $table; PRAGMA user_version = $version; $2" >/dev/null
 }
 make empty.sqlite3 ""
 make kinds.sqlite3 "INSERT INTO prefs VALUES ('credits', 1, 1000), ('volume', 2, 0.75), ('history', 3, '17 0 32');"

@@ -21,10 +21,16 @@
 #include "platform/window/SdlWindow.h"
 
 namespace {
+constexpr int kExitFailed = 1;
 constexpr int kExitBadInput = 2;
 
-int Fail(const std::string& line, int code) {
+// A message: one line on standard error after the program's name.
+void Say(const std::string& line) {
     std::fprintf(stderr, "roulette: %s\n", line.c_str());
+}
+
+int Fail(const std::string& line, int code) {
+    Say(line);
     return code;
 }
 }  // namespace
@@ -33,9 +39,8 @@ int main(int argc, char** argv) {
     CommandLine options;
     std::string error;
     if (!options.Parse(std::vector<std::string>(argv + 1, argv + argc), &error)) {
-        std::fprintf(stderr, "roulette: %s\nroulette: try 'roulette --help' for the options\n",
-                     error.c_str());
-        return kExitBadInput;
+        Say(error);
+        return Fail("try 'roulette --help' for the options", kExitBadInput);
     }
     if (options.help) {
         std::fputs(CommandLine::Usage(), stdout);
@@ -56,18 +61,19 @@ int main(int argc, char** argv) {
         (std::filesystem::path(Application::PersistentDataPath()) / SettingsStore::kFileName).string(),
         &error, &failure);
     // A folder the player named that cannot hold the saved game is a wrong option.
-    if (!store)
-        return Fail(
-            error, failure == SettingsStore::Failure::FOLDER && !options.dataDir.empty() ? kExitBadInput : 1);
+    if (!store) {
+        const bool wrongOption = failure == SettingsStore::Failure::FOLDER && !options.dataDir.empty();
+        return Fail(error, wrongOption ? kExitBadInput : kExitFailed);
+    }
     // A damaged saved game was kept aside and replaced; the game goes on.
-    if (store->Recovered()) std::fprintf(stderr, "roulette: %s\n", store->RecoveryNotice().c_str());
+    if (store->Recovered()) Say(store->RecoveryNotice());
     PlayerPrefs::Use(store.get());
 
     Engine engine(EngineConfig{.headless = options.headless});
     SdlWindow* window = nullptr;
     if (!options.headless) {
         auto w = SdlWindow::Open(engine, "Roulette", 1280, 800, &error);
-        if (!w) return Fail(error + " (try --headless)", 1);
+        if (!w) return Fail(error + " (try --headless)", kExitFailed);
         window = w.get();
         engine.AddService(std::move(w));
     }
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
         engine.Run(frames - 1);
         window->RequestScreenshot(options.screenshot);
         engine.Run(1);
-        if (window->ScreenshotFailed()) return 1;
+        if (window->ScreenshotFailed()) return kExitFailed;
     } else {
         engine.Run(options.frames);
     }

@@ -170,10 +170,7 @@ TEST(SettingsStoreKillTest, ARecoveryKilledHalfWayIsFinishedByTheNextStart) {
         ASSERT_TRUE(store) << error;
         for (size_t i = 0; i < keys.size(); ++i)
             ASSERT_EQ(Holds(*store, keys[i]), recovered[i]) << keys[i].key;
-        for (const std::string& name : FilesIn(round)) {
-            if (name == "settings.sqlite3" || name == "settings.sqlite3-wal" ||
-                name == "settings.sqlite3-shm")
-                continue;
+        for (const std::string& name : BesideTheStore(round)) {
             ASSERT_EQ(name.rfind("settings.sqlite3.damaged-", 0), 0u) << name << " was left behind";
             ASSERT_TRUE(name.size() < 4 || name.substr(name.size() - 4) != "-wal") << name;
             EXPECT_TRUE(ReadBytes((round / name).string()) == damaged) << name << " is not the damaged file";

@@ -41,15 +41,7 @@ protected:
         return store;
     }
 
-    // Everything in the folder except the store and the journals it keeps while open.
-    std::vector<std::string> Others() const {
-        std::vector<std::string> names;
-        for (const std::string& name : FilesIn(mFolder.Path()))
-            if (name != "settings.sqlite3" && name != "settings.sqlite3-wal" &&
-                name != "settings.sqlite3-shm")
-                names.push_back(name);
-        return names;
-    }
+    std::vector<std::string> Others() const { return BesideTheStore(mFolder.Path()); }
 
     TempFolder mFolder;
     std::string mFile = mFolder.File(SettingsStore::kFileName);

@@ -36,6 +36,15 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<std::string> BesideTheStore(const std::filesystem::path& folder) {
+    const std::string store = SettingsStore::kFileName;
+    std::vector<std::string> names = FilesIn(folder);
+    std::erase_if(names, [&](const std::string& name) {
+        return name == store || name == store + "-wal" || name == store + "-shm";
+    });
+    return names;
+}
+
 std::vector<SavedKey> ManyKeys(int count) {
     std::vector<SavedKey> keys;
     for (int i = 0; i < count; ++i) {

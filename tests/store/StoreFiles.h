@@ -14,6 +14,8 @@ void WriteBytes(const std::string& file, const std::string& bytes);
 std::string RunSql(const std::string& file, const std::string& sql);
 // The names in `folder`, sorted.
 std::vector<std::string> FilesIn(const std::filesystem::path& folder);
+// The names in `folder` but the store's file and the journals it keeps while open, sorted.
+std::vector<std::string> BesideTheStore(const std::filesystem::path& folder);
 
 // One key of a saved game with the value it was given.
 struct SavedKey {

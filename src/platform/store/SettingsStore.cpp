@@ -16,6 +16,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/store/StoreRecovery.h"
 #include "platform/store/StoreSchema.h"
+#include "platform/store/StoreSql.h"
 
 // What a key's value holds: NONE when there is no such key, OTHER for a row whose value is not of
 // the kind it names (written by hand, say). The others are StoreSchema's kind numbers.
@@ -52,22 +53,14 @@ private:
     sqlite3_stmt* mStatement;
 };
 
-// Keys are bound with their length, so a key is every byte of the string, NULs included.
-int BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
+using StoreSql::BindText;
 
 // The first column of the first row of `sql` as text.
 bool QueryText(sqlite3* db, const char* sql, std::string& text) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) return false;
-    bool found = sqlite3_step(statement) == SQLITE_ROW;
-    if (found) {
-        const unsigned char* value = sqlite3_column_text(statement, 0);
-        text.assign(value ? reinterpret_cast<const char*>(value) : "");
-    }
-    sqlite3_finalize(statement);
-    return found;
+    StoreSql::Statement statement(db, sql);
+    if (!statement.Ok() || statement.Step() != SQLITE_ROW) return false;
+    text = statement.Text(0).value_or("");
+    return true;
 }
 
 std::string NewerMessage(int version) {
@@ -195,8 +188,7 @@ bool SettingsStore::SetUp(std::string* error) {
             return fail("cannot create the table");
         std::string sql = "COMMIT";
         if (QueryText(mDb, "PRAGMA user_version", text) && std::atoi(text.c_str()) == 0)
-            sql = std::string("CREATE TABLE ") + StoreSchema::kTable +
-                  ";\nPRAGMA user_version = " + std::to_string(StoreSchema::kVersion) + ";\nCOMMIT;";
+            sql = StoreSchema::CreateSql() + "COMMIT;";
         if (sqlite3_exec(mDb, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::string message = sqlite3_errmsg(mDb);
             sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -312,11 +304,7 @@ float SettingsStore::GetFloat(const std::string& key, float def) const {
 std::string SettingsStore::GetString(const std::string& key, const std::string& def) const {
     StatementReset reset(mSelect);
     if (Find(key) != Kind::STRING) return def;
-    // Ask for the text before its length: the length is of the text as converted.
-    const unsigned char* text = sqlite3_column_text(mSelect, 1);
-    int bytes = sqlite3_column_bytes(mSelect, 1);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
-                : std::string();
+    return StoreSql::ColumnText(mSelect, 1).value_or("");
 }
 
 bool SettingsStore::HasKey(const std::string& key) const {
@@ -326,17 +314,14 @@ bool SettingsStore::HasKey(const std::string& key) const {
 
 bool SettingsStore::CheckIntegrity(std::string* problem) const {
     // A damaged file answers a heading row and then one row a fault; a few of them say enough.
-    sqlite3_stmt* check = nullptr;
+    StoreSql::Statement check(mDb, "PRAGMA integrity_check(8)");
     std::string found;
-    int rc = sqlite3_prepare_v2(mDb, "PRAGMA integrity_check(8)", -1, &check, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
-        const unsigned char* row = sqlite3_column_text(check, 0);
+    int rc = check.Prepared();
+    while (check.Ok() && (rc = check.Step()) == SQLITE_ROW) {
         if (!found.empty()) found += "; ";
-        found += row ? reinterpret_cast<const char*>(row) : "";
-        rc = SQLITE_OK;
+        found += check.Text(0).value_or("");
     }
     if (rc != SQLITE_DONE) found = sqlite3_errmsg(mDb);
-    sqlite3_finalize(check);
     if (found == "ok") return true;
     if (problem) *problem = found;
     return false;

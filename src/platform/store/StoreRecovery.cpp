@@ -16,8 +16,10 @@
 #include <unordered_map>
 
 #include "platform/store/StoreSchema.h"
+#include "platform/store/StoreSql.h"
 
 namespace fs = std::filesystem;
+using StoreSql::Statement;
 
 namespace {
 
@@ -70,6 +72,11 @@ std::string Quoted(std::string_view name) {
     return quoted;
 }
 
+// A file system call that failed, in one line: "cannot rename 'x': No such file or directory".
+std::string Failed(const char* action, const fs::path& path, int error) {
+    return std::string(action) + " '" + path.string() + "': " + std::strerror(error);
+}
+
 bool SyncPath(const fs::path& path, int flags) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -117,33 +124,6 @@ public:
 private:
     sqlite3* mDb = nullptr;
     int mOpened = SQLITE_ERROR;
-};
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        mPrepared = sqlite3_prepare_v2(db, sql, -1, &mStatement, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(mStatement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool Ok() const { return mPrepared == SQLITE_OK && mStatement; }
-    int Prepared() const { return mPrepared; }
-    sqlite3_stmt* Get() const { return mStatement; }
-    int Step() { return sqlite3_step(mStatement); }
-    void Reset() { sqlite3_reset(mStatement); }
-    // The column as bytes, or none when it is NULL.
-    std::optional<std::string> Text(int column) const {
-        const unsigned char* text = sqlite3_column_text(mStatement, column);
-        const int bytes = sqlite3_column_bytes(mStatement, column);
-        if (!text || bytes < 0) return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
-    }
-
-private:
-    sqlite3_stmt* mStatement = nullptr;
-    int mPrepared = SQLITE_ERROR;
 };
 
 bool IsDamage(int rc) {
@@ -261,10 +241,10 @@ private:
 
     void ScanIndex() {
         std::vector<std::pair<std::string, int64_t>> missing;
-        for (const char* sql :
-             {"SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
-              "SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key DESC"}) {
-            Statement index(mDb, sql);
+        const std::string byKey =
+            std::string("SELECT key, rowid FROM prefs INDEXED BY ") + StoreSchema::kKeyIndex;
+        for (const std::string& sql : {byKey + " ORDER BY key", byKey + " ORDER BY key DESC"}) {
+            Statement index(mDb, sql.c_str());
             if (!index.Ok()) return;
             while (!mFull && index.Step() == SQLITE_ROW) {
                 if (sqlite3_column_type(index.Get(), 0) != SQLITE_TEXT) continue;
@@ -361,7 +341,6 @@ Schema ReadSchema(sqlite3* db, int version, int& rc) {
     Statement schema(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema");
     rc = schema.Prepared();
     if (!schema.Ok()) return found;
-    const std::string table = std::string("CREATE TABLE ") + StoreSchema::kTable;
     bool hasTable = false;
     bool hasIndex = false;
     while ((rc = schema.Step()) == SQLITE_ROW) {
@@ -370,7 +349,7 @@ Schema ReadSchema(sqlite3* db, int version, int& rc) {
         const std::string name = schema.Text(1).value_or("");
         const std::string owner = schema.Text(2).value_or("");
         const std::optional<std::string> sql = schema.Text(3);
-        if (type == "table" && name == "prefs" && owner == "prefs" && sql == table)
+        if (type == "table" && name == "prefs" && owner == "prefs" && sql == StoreSchema::kCreateTable)
             hasTable = true;
         else if (type == "index" && name == StoreSchema::kKeyIndex && owner == "prefs" && !sql)
             hasIndex = true;
@@ -418,10 +397,10 @@ bool Examine(sqlite3* db, const fs::path& file, StoreRecovery::Inspection& in) {
         in.version = sqlite3_column_int(version.Get(), 0);
     } else if (!IsDamage(rc)) {
         return unreadable();
-    } else if (HeaderVersion(file) > StoreSchema::kVersion) {
+    } else if (const int header = HeaderVersion(file); header > StoreSchema::kVersion) {
         // A file SQLite cannot read may still say in its header that a newer game wrote it.
         in.verdict = Verdict::NEWER;
-        in.version = HeaderVersion(file);
+        in.version = header;
         return true;
     } else {
         Damaged(db, in, sqlite3_errmsg(db));
@@ -450,6 +429,16 @@ bool Examine(sqlite3* db, const fs::path& file, StoreRecovery::Inspection& in) {
     return true;
 }
 
+// Opens `file` with `flags` and reads what it is, as Examine; a file that does not open is
+// UNREADABLE, its problem beginning with `cannot`.
+bool OpenAndExamine(const fs::path& file, int flags, const char* cannot, StoreRecovery::Inspection& in) {
+    Connection db(file, flags);
+    if (db.Opened() == SQLITE_OK) return Examine(db.Db(), file, in);
+    in.verdict = StoreRecovery::Verdict::UNREADABLE;
+    in.problem = cannot + db.Error();
+    return true;
+}
+
 // A file with a hot journal (a writer killed in the middle of a transaction, where the store had
 // to do without the write-ahead log) cannot be read until the journal is rolled back, which a
 // read-only connection may not do. A copy of both is rolled back and read instead.
@@ -464,13 +453,7 @@ StoreRecovery::Inspection ExamineCopy(const fs::path& path) {
         in.verdict = StoreRecovery::Verdict::UNREADABLE;
         in.problem = "has an unfinished write, and no copy could be made to read it: " + ec.message();
     } else {
-        Connection db(copy, SQLITE_OPEN_READWRITE);
-        if (db.Opened() != SQLITE_OK) {
-            in.verdict = StoreRecovery::Verdict::UNREADABLE;
-            in.problem = "cannot read a copy: " + db.Error();
-        } else {
-            Examine(db.Db(), copy, in);
-        }
+        OpenAndExamine(copy, SQLITE_OPEN_READWRITE, "cannot read a copy: ", in);
     }
     RemoveWithSideFiles(copy);
     return in;
@@ -551,21 +534,20 @@ bool WriteStore(const fs::path& file, const std::vector<StoreRecovery::Row>& row
     };
     if (db.Opened() != SQLITE_OK) return fail("cannot open");
     const std::string create =
-        std::string("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;") + "CREATE TABLE " +
-        StoreSchema::kTable + "; PRAGMA user_version = " + std::to_string(StoreSchema::kVersion) + ";";
+        "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;" + StoreSchema::CreateSql();
     if (!db.Exec(create.c_str())) return fail("cannot create the table");
     Statement insert(db.Db(), "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
     if (!insert.Ok()) return fail("cannot prepare");
     for (const StoreRecovery::Row& row : rows) {
         sqlite3_stmt* s = insert.Get();
-        sqlite3_bind_text64(s, 1, row.key.data(), row.key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        StoreSql::BindText(s, 1, row.key);
         sqlite3_bind_int(s, 2, row.kind);
         if (row.kind == StoreSchema::kKindInt)
             sqlite3_bind_int64(s, 3, row.integer);
         else if (row.kind == StoreSchema::kKindFloat)
             sqlite3_bind_double(s, 3, row.real);
         else
-            sqlite3_bind_text64(s, 3, row.text.data(), row.text.size(), SQLITE_STATIC, SQLITE_UTF8);
+            StoreSql::BindText(s, 3, row.text);
         const int rc = insert.Step();
         insert.Reset();
         sqlite3_clear_bindings(s);
@@ -581,13 +563,13 @@ bool PutReadyInPlace(const fs::path& path, std::string* error) {
     for (const char* side : kSideFiles) {
         const fs::path journal = WithSuffix(path, side);
         if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
-            *error = "cannot remove '" + journal.string() + "': " + std::strerror(errno);
+            *error = Failed("cannot remove", journal, errno);
             return false;
         }
     }
     const fs::path ready = WithSuffix(path, kReady);
     if (::rename(ready.c_str(), path.c_str()) != 0) {
-        *error = "cannot rename '" + ready.string() + "': " + std::strerror(errno);
+        *error = Failed("cannot rename", ready, errno);
         return false;
     }
     SyncFolder(path);
@@ -614,16 +596,7 @@ StoreRecovery::Inspection StoreRecovery::Inspect(const fs::path& path) {
     bool hadSideFile[std::size(kSideFiles)];
     for (size_t i = 0; i < std::size(kSideFiles); ++i)
         hadSideFile[i] = Exists(WithSuffix(path, kSideFiles[i]));
-    bool readable = true;
-    {
-        Connection db(path, SQLITE_OPEN_READONLY);
-        if (db.Opened() != SQLITE_OK) {
-            in.verdict = Verdict::UNREADABLE;
-            in.problem = "cannot open: " + db.Error();
-        } else {
-            readable = Examine(db.Db(), path, in);
-        }
-    }
+    const bool readable = OpenAndExamine(path, SQLITE_OPEN_READONLY, "cannot open: ", in);
     for (size_t i = 0; i < std::size(kSideFiles); ++i) {
         const fs::path side = WithSuffix(path, kSideFiles[i]);
         std::error_code ec;
@@ -654,7 +627,7 @@ bool StoreRecovery::Replace(const fs::path& path, const std::string& word, const
     }
     const fs::path ready = WithSuffix(path, kReady);
     if (::rename(building.c_str(), ready.c_str()) != 0) {
-        *error = "cannot rename '" + building.string() + "': " + std::strerror(errno);
+        *error = Failed("cannot rename", building, errno);
         RemoveWithSideFiles(building);
         return false;
     }
