@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 
 #include <benchmark/benchmark.h>
@@ -121,7 +122,10 @@ void* pvalloc(size_t size) noexcept {
 
 #endif
 
-bool AllocationCounterSeesEveryKind() {
+namespace {
+
+// Whether the counter sees malloc, calloc, realloc and operator new, each once.
+bool SeesEveryKind() {
     // Each through an opaque pointer, so that the compiler can neither drop nor merge them;
     // operator new comes from libstdc++, which shows that calls from a shared library arrive.
     auto counts = [](auto&& allocate) {
@@ -157,3 +161,13 @@ bool AllocationCounterSeesEveryKind() {
     });
     return all;
 }
+
+// Every benchmark program links this file, so none of them reports a figure of a counter that
+// is not in place: a program whose counter misses a kind stops before main.
+[[maybe_unused]] const bool kChecked = [] {
+    if (SeesEveryKind()) return true;
+    std::fputs("the allocation counter misses calls of malloc, calloc, realloc or new\n", stderr);
+    std::exit(1);
+}();
+
+}  // namespace

@@ -51,10 +51,7 @@ void ABusyGate::FinishedCoRCallback(const std::shared_ptr<CoroutineProperties>& 
 void ABusyGate::ReleaseHolderLocked(HolderTable& table, const std::string& id, uint64_t corpUniqueId) {
     for (auto scope = table.begin(); scope != table.end();) {
         auto entry = scope->second.find(id);
-        if (entry != scope->second.end() && entry->second->mCorpUniqueId == corpUniqueId) {
-            entry->second->mBusyFlag = false;
-            scope->second.erase(entry);
-        }
+        if (entry != scope->second.end() && entry->second == corpUniqueId) scope->second.erase(entry);
         if (scope->second.empty())
             scope = table.erase(scope);
         else

@@ -23,15 +23,9 @@ public:
     ABusyGate& operator=(const ABusyGate&) = delete;
 
 protected:
-    // The entry of a gate that one task holds at a time.
-    struct Holder {
-        explicit Holder(uint64_t corpUniqueId) : mCorpUniqueId(corpUniqueId) {}
-        bool mBusyFlag = true;
-        uint64_t mCorpUniqueId;  // the holding task
-    };
-    // Scope (0: all schedulers) -> gate id -> holder.
-    using HolderTable =
-        std::unordered_map<uint64_t, std::unordered_map<std::string, std::shared_ptr<Holder>>>;
+    // Scope (0: all schedulers) -> gate id -> the task that holds the gate. A gate is in the
+    // table only while a task holds it.
+    using HolderTable = std::unordered_map<uint64_t, std::unordered_map<std::string, uint64_t>>;
 
     ABusyGate(std::string id, bool includeAllCorsFlag);
 
@@ -44,14 +38,13 @@ protected:
     // Under the lock: gives up the place of the task this object serves, if any. A derived gate
     // calls it from its destructor, since the table it keeps is out of reach of this one's.
     void ReleaseServedLocked();
-    bool ServingFlag() const { return mServingFlag; }
 
     // Under the lock: the task leaves the derived gate's table. servedFlag: it is the task this
     // object served, not an earlier one whose end it still heard of.
     virtual void LeaveLocked(uint64_t corpUniqueId, bool servedFlag) = 0;
 
-    // Frees and removes the entries of `id` that the task holds, in whichever scope, and the
-    // scopes left empty; an entry another task holds now stays.
+    // Removes the entries of `id` that the task holds, in whichever scope, and the scopes left
+    // empty; an entry another task holds now stays.
     static void ReleaseHolderLocked(HolderTable& table, const std::string& id, uint64_t corpUniqueId);
 
     static std::recursive_mutex msLockObj;

@@ -17,24 +17,13 @@ bool YIBreakIfBusy::Start(UpdateType, CoroutineScheduler& cors) {
     const auto corp = cors.CurrentCorProp();
     if (!corp) return true;
 
-    auto& gates = msBusyDict[ScopeKey(cors)];
-    auto it = gates.find(mId);
-    if (it != gates.end()) {
-        Busy& busy = *it->second;
-        // Turned away, unless it is the holder itself coming back.
-        if (busy.mBusyFlag && busy.mCorpUniqueId != corp->UniqueId()) {
-            corp->ReturnValue(mReturnValue);
-            if (mRestartFlag)
-                CoroutineScheduler::SetCommand(busy.mCorpUniqueId, CoroutineProperties::CommandType::RESTART);
-            return false;
-        }
-        // A free gate is taken by the task now passing it, so a later restart reaches that task.
-        busy.mBusyFlag = true;
-        busy.mCorpUniqueId = corp->UniqueId();
-        mBusy = it->second;
-    } else {
-        mBusy = std::make_shared<Busy>(corp->UniqueId());
-        gates.emplace(mId, mBusy);
+    const auto [holder, taken] = msBusyDict[ScopeKey(cors)].try_emplace(mId, corp->UniqueId());
+    // Turned away, unless it is the holder itself coming back.
+    if (!taken && holder->second != corp->UniqueId()) {
+        corp->ReturnValue(mReturnValue);
+        if (mRestartFlag)
+            CoroutineScheduler::SetCommand(holder->second, CoroutineProperties::CommandType::RESTART);
+        return false;
     }
     ServeLocked(corp);
     return true;

@@ -6,7 +6,6 @@
 // Thread-safe under the busy gates' lock.
 #include <any>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "scheduler/ABusyGate.h"
@@ -14,8 +13,6 @@
 
 class YIBreakIfBusy : public YIBreak, public ABusyGate {
 public:
-    using Busy = Holder;
-
     YIBreakIfBusy(std::string id, bool includeAllCorsFlag, std::any returnValue, bool restartFlag);
     // A gate discarded while it still holds a task releases it.
     ~YIBreakIfBusy() override;
@@ -30,5 +27,4 @@ private:
     static HolderTable msBusyDict;
 
     bool mRestartFlag;
-    std::shared_ptr<Busy> mBusy;
 };

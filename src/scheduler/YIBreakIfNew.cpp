@@ -18,9 +18,9 @@ bool YIBreakIfNew::Start(UpdateType, CoroutineScheduler& cors) {
     auto& gates = msBusyDict[ScopeKey(cors)];
     auto it = gates.find(mId);
     // A task coming back to the gate it holds does not stop itself.
-    if (it != gates.end() && it->second->mBusyFlag && it->second->mCorpUniqueId != corp->UniqueId())
-        CoroutineScheduler::SetCommand(it->second->mCorpUniqueId, CoroutineProperties::CommandType::STOP);
-    gates.insert_or_assign(mId, std::make_shared<Busy>(corp->UniqueId()));
+    if (it != gates.end() && it->second != corp->UniqueId())
+        CoroutineScheduler::SetCommand(it->second, CoroutineProperties::CommandType::STOP);
+    gates.insert_or_assign(mId, corp->UniqueId());
     ServeLocked(corp);
     return true;
 }

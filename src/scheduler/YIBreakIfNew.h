@@ -4,7 +4,6 @@
 // or all schedulers with includeAllCorsFlag) are one gate; a task holds it until its run is
 // over. Thread-safe under the busy gates' lock.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "scheduler/ABusyGate.h"
@@ -12,8 +11,6 @@
 
 class YIBreakIfNew : public IYieldInstruction, public ABusyGate {
 public:
-    using Busy = Holder;
-
     YIBreakIfNew(std::string id, bool includeAllCorsFlag);
     // A gate discarded while it still holds a task releases it.
     ~YIBreakIfNew() override;

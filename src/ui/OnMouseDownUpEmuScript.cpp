@@ -90,10 +90,9 @@ void OnMouseDownUpEmuScript::LateUpdate() {
         HitGameObjects.clear();
         return;
     }
-    // A copy: a receiver may change the touches' source only next frame, but it may destroy
-    // what the map points at, which the handles survive.
-    const std::vector<Touch> touches = Input::Touches();
-    for (const Touch& touch : touches) {
+    // Read in place: the touches change only at the next frame's input, whatever a receiver
+    // does; a receiver may destroy what the map points at, which the handles survive.
+    for (const Touch& touch : Input::Touches()) {
         auto entry = HitGameObjects.find(touch.fingerId);
         if (touch.phase == TouchPhase::ENDED || touch.phase == TouchPhase::CANCELED) {
             if (entry != HitGameObjects.end()) {

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/detail/ContactStamps.h"
 #include "platform/physics/detail/Records.h"
 #include "platform/physics/detail/World.h"
 
@@ -85,7 +86,11 @@ bool OnContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
         btAdjustInternalEdgeContacts(cp, w1, w0, part1, index1);
         MeetTrianglePlane(cp, w0, w1);
     }
-    cp.m_userPersistentData = a->world->Stamps().Of(a->slot, b->slot);
+    // A refreshed point keeps its record (Bullet carries the user data over); only a new point,
+    // or one that now lies between other colliders, looks its pair up.
+    const auto* stamp = static_cast<const ContactStamps::Stamp*>(cp.m_userPersistentData);
+    if (!stamp || stamp->first != a->slot || stamp->second != b->slot)
+        cp.m_userPersistentData = a->world->Stamps().Of(a->slot, b->slot);
     return true;
 }
 
