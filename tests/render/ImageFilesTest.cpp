@@ -167,6 +167,8 @@ TEST(ImageFilesTest, OnlyPngAndJpegWithinTheLimitsDecode) {
         {"a BMP", Fixture("bmp.png"), "neither a PNG nor a JPEG"},
         {"nothing", {}, "neither a PNG nor a JPEG"},
         {"a PNG one pixel too wide", Encode(Texture2D::MAX_IMAGE_SIDE + 1, 1, 1), "8193x1 pixels is beyond"},
+        {"a JPEG one pixel too high", Encode(1, Texture2D::MAX_IMAGE_SIDE + 1, 3, true),
+         "1x8193 pixels is beyond"},
         {"a PNG header claiming 2^15 x 2^15",
          PngWriter().Header(32768, 32768, 6).Chunk("IDAT", PngWriter::Zeros(16, false)).End(),
          "32768x32768 pixels is beyond"},
