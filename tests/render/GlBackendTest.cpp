@@ -191,6 +191,10 @@ TEST_F(GlWindowTest, OneChannelTexturesReadAsWhiteWithTheirAlphaAndTextShowsItsG
     auto half = std::make_shared<Material>("Unlit/Transparent");
     half->MainTexture(Solid({1, 1, 1, 0.5f}, TextureFormat::ALPHA8));
     Draw("Half", {-110, 50, 0}, 20, half);
+    // An ordinary texture in the same shader, drawn after it: read as it is.
+    auto green = std::make_shared<Material>("Unlit/Transparent");
+    green->MainTexture(Solid({0, 1, 0, 1}));
+    Draw("Green", {-40, 50, 0}, 20, green);
     // A red picture whose alpha comes from its companion: a quarter.
     auto companion = std::make_shared<Material>("wuz/UnlitTransparentAlpha");
     companion->MainTexture(Solid({1, 0, 0, 1}, TextureFormat::RGB24));
@@ -229,6 +233,7 @@ TEST_F(GlWindowTest, OneChannelTexturesReadAsWhiteWithTheirAlphaAndTextShowsItsG
         return std::abs(a[0] - b[0]) <= 2 && std::abs(a[1] - b[1]) <= 2 && std::abs(a[2] - b[2]) <= 2;
     };
     EXPECT_PRED2(near, shot.At(-110, 50), (C{128, 128, 128})) << "white at half alpha";
+    EXPECT_EQ(shot.At(-40, 50), (C{0, 255, 0})) << "green after the alpha texture";
     EXPECT_PRED2(near, shot.At(-110, -50), (C{64, 0, 0})) << "red at the companion's quarter alpha";
     EXPECT_EQ(shot.At(blockCentre, 0), (C{255, 255, 255})) << "inside the block";
     EXPECT_EQ(shot.At(blank, 0), (C{0, 0, 0})) << "the blank";

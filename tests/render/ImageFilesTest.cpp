@@ -4,7 +4,6 @@
 // sizes, chunks that claim more bytes than the file has and pixel data that unpacks beyond
 // its picture are refused before anything large is reserved.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <array>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageBytes.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -33,17 +33,7 @@ Bytes Fixture(const char* name) {
 }
 
 Bytes Encode(int w, int h, int channels, bool jpeg = false) {
-    const Bytes pixels(static_cast<size_t>(w) * h * channels, 200);
-    Bytes out;
-    auto write = [](void* context, void* data, int size) {
-        auto* v = static_cast<Bytes*>(context);
-        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    };
-    if (jpeg)
-        stbi_write_jpg_to_func(write, &out, w, h, channels, pixels.data(), 90);
-    else
-        stbi_write_png_to_func(write, &out, w, h, channels, pixels.data(), w * channels);
-    return out;
+    return EncodeImage(w, h, channels, Bytes(static_cast<size_t>(w) * h * channels, 200), jpeg, 90);
 }
 
 Bytes WithoutLast(Bytes bytes, size_t count) {
@@ -167,6 +157,8 @@ TEST(ImageFilesTest, OnlyPngAndJpegWithinTheLimitsDecode) {
         {"a BMP", Fixture("bmp.png"), "neither a PNG nor a JPEG"},
         {"nothing", {}, "neither a PNG nor a JPEG"},
         {"a PNG one pixel too wide", Encode(Texture2D::MAX_IMAGE_SIDE + 1, 1, 1), "8193x1 pixels is beyond"},
+        {"a JPEG one pixel too high", Encode(1, Texture2D::MAX_IMAGE_SIDE + 1, 3, true),
+         "1x8193 pixels is beyond"},
         {"a PNG header claiming 2^15 x 2^15",
          PngWriter().Header(32768, 32768, 6).Chunk("IDAT", PngWriter::Zeros(16, false)).End(),
          "32768x32768 pixels is beyond"},

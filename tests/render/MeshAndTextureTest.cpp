@@ -1,30 +1,16 @@
 // Meshes and textures as game code edits them: geometry with bounds and normals, pixels
 // with rows from the bottom, pictures decoded from PNG and JPEG bytes.
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "ImageBytes.h"
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture2D.h"
 
 namespace {
-
-std::vector<uint8_t> Encode(int w, int h, int channels, const std::vector<uint8_t>& topRowFirst,
-                            bool jpeg = false) {
-    std::vector<uint8_t> out;
-    auto write = [](void* context, void* data, int size) {
-        auto* v = static_cast<std::vector<uint8_t>*>(context);
-        v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    };
-    if (jpeg)
-        stbi_write_jpg_to_func(write, &out, w, h, channels, topRowFirst.data(), 100);
-    else
-        stbi_write_png_to_func(write, &out, w, h, channels, topRowFirst.data(), w * channels);
-    return out;
-}
 
 TEST(MeshTest, QuadHasBoundsNormalsFacingTheViewerAndItsOwnCopy) {
     Mesh mesh;
@@ -130,7 +116,7 @@ TEST(Texture2DTest, LoadImageTakesThePicturesSizeAndFormatWithTheBottomRowFirst)
             for (size_t i = 3; i < file.size(); i += 4)
                 file[i] = 255;
         Texture2D t(4, 4, TextureFormat::RGB24);
-        ASSERT_TRUE(t.LoadImage(Encode(w, h, c.channels, file, c.jpeg))) << c.what;
+        ASSERT_TRUE(t.LoadImage(EncodeImage(w, h, c.channels, file, c.jpeg))) << c.what;
         EXPECT_EQ(t.Width(), w) << c.what;
         EXPECT_EQ(t.Height(), h) << c.what;
         EXPECT_EQ(t.Format(), c.format) << c.what;

@@ -151,6 +151,23 @@ TEST_F(RendererTest, CamerasDrawInDepthOrderAndOnDemand) {
     (void)background;
 }
 
+TEST_F(RendererTest, CamerasOfOneDepthDrawInCreationOrderAndNewDepthsCount) {
+    Camera* first = MakeCamera("First", 3);
+    MakeCamera("Second", 3);
+    Sprite("S", {0, 0, 0}, atlas);
+    auto passCameras = [this] {
+        Names names;
+        for (const auto& p : Frame().passes)
+            names.push_back(p.camera->GetNode().Name());
+        return names;
+    };
+    EXPECT_EQ(passCameras(), (Names{"Camera", "First", "Second"}));
+    first->Depth(4);
+    EXPECT_EQ(passCameras(), (Names{"Camera", "Second", "First"}));
+    first->Depth(3);
+    EXPECT_EQ(passCameras(), (Names{"Camera", "First", "Second"}));
+}
+
 TEST_F(RendererTest, SubMeshesDrawWithTheirMaterials) {
     auto mesh = std::make_shared<Mesh>(*quad);
     mesh->SubMeshCount(2);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/render/AssetCodecs.h"
 #include "platform/render/Font.h"
 #include "platform/render/RenderAssets.h"
 
@@ -12,11 +13,10 @@ template <>
 struct FieldCodec<std::shared_ptr<Font>> {
     static void Read(const Json& v, std::shared_ptr<Font>& out, LoadContext& ctx) {
         out.reset();
-        if (v.is_null() || (v.is_string() && v.get<std::string>().empty())) return;
-        if (!v.is_string()) ctx.Fail("expected a font name");
-        const std::string name = v.get<std::string>();
+        const std::string name = AssetName(v, ctx, "font");
+        if (name.empty()) return;
         out = RenderAssets::Get().LoadFont(name);
-        if (!out) ctx.Fail("no font '" + name + "' under the asset root");
+        if (!out) FailNoAsset(ctx, "font", name);
     }
     static Json Write(const std::shared_ptr<Font>& font, SaveContext&) {
         if (!font) return Json();

@@ -29,7 +29,17 @@ struct Program {
     GLint viewProjection = -1, mainTex = -1, alpha8Tex = -1, hasAlpha8 = -1, color = -1;
     GLint mainTexAlphaOnly = -1, alpha8TexAlphaOnly = -1;
     GLint xyWidthHeight = -1, range = -1, worldToLocal = -1;
+    // The one-channel flags as last set: a program keeps its uniforms, which start false.
+    bool mainTexAlphaOnlySet = false, alpha8TexAlphaOnlySet = false;
 };
+
+// Sets a flag of a program when it changes, so that a frame of ordinary textures makes no
+// calls for them.
+void SetFlag(GLint location, bool& current, bool value) {
+    if (location < 0 || current == value) return;
+    glUniform1i(location, value ? 1 : 0);
+    current = value;
+}
 
 // A texture's GL side; render textures also have their framebuffer.
 struct GlTexture {
@@ -380,7 +390,7 @@ void GlBackend::DrawPass(const RenderFrame& frame, const RenderFrame::Pass& pass
         const Material& m = *frame.batches[pass.firstBatch + b].material;
         auto it = s.programs.find(m.GetShader().Name());
         if (it == s.programs.end()) continue;
-        const Program& p = it->second;
+        Program& p = it->second;
         if (&p != current) {
             glUseProgram(p.id);
             glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
@@ -395,13 +405,12 @@ void GlBackend::DrawPass(const RenderFrame& frame, const RenderFrame::Pass& pass
         }
         const glm::vec4 color = m.Color();
         if (p.color >= 0) glUniform4fv(p.color, 1, &color[0]);
-        const bool mainAlphaOnly = s.Bind(GL_TEXTURE0, m.GetTexture(s.mainTexId).get());
-        if (p.mainTexAlphaOnly >= 0) glUniform1i(p.mainTexAlphaOnly, mainAlphaOnly ? 1 : 0);
+        SetFlag(p.mainTexAlphaOnly, p.mainTexAlphaOnlySet,
+                s.Bind(GL_TEXTURE0, m.GetTexture(s.mainTexId).get()));
         if (p.alpha8Tex >= 0) {
             const auto alpha = m.GetTexture(s.alpha8TexId);
-            const bool alphaOnly = s.Bind(GL_TEXTURE1, alpha.get());
+            SetFlag(p.alpha8TexAlphaOnly, p.alpha8TexAlphaOnlySet, s.Bind(GL_TEXTURE1, alpha.get()));
             glUniform1i(p.hasAlpha8, alpha ? 1 : 0);
-            if (p.alpha8TexAlphaOnly >= 0) glUniform1i(p.alpha8TexAlphaOnly, alphaOnly ? 1 : 0);
         }
         if (p.xyWidthHeight >= 0) {
             const glm::vec4 xy = m.GetVector(s.xyId), range = m.GetVector(s.rangeId);

@@ -57,16 +57,12 @@ Renderer::~Renderer() = default;
 void Renderer::Render() {
     mFrame.Clear();
     mCameras.clear();
-    for (const auto& ref : Camera::AllCameras()) {
+    // By depth, keeping creation order among equals.
+    for (const auto& ref : Camera::AllCamerasByDepth()) {
         Camera* c = ref.Get();
         if (!c || !c->GetNode().ActiveInHierarchy()) continue;
         if (c->Enabled() || c->RenderRequested()) mCameras.push_back(c);
     }
-    // By depth, keeping creation order among equals; an insertion sort, as std::stable_sort
-    // takes a buffer from the heap every frame and there are only a few cameras.
-    for (size_t i = 1; i < mCameras.size(); ++i)
-        for (size_t j = i; j > 0 && mCameras[j]->Depth() < mCameras[j - 1]->Depth(); --j)
-            std::swap(mCameras[j], mCameras[j - 1]);
 
     mBackend->BeginFrame(Application::ScreenWidth(), Application::ScreenHeight());
     for (Camera* c : mCameras) {

@@ -158,7 +158,8 @@ bool ScanTablesDefined(const uint8_t* p, size_t size, bool progressive, const bo
 
 // Walks a JPEG's markers before the decoder sees them (through the entropy-coded data too, where
 // a marker is a 0xff byte followed by anything but 0, 0xff or a restart): every segment inside
-// the file, the Huffman tables as above, and the frame's size within the limits.
+// the file and the Huffman tables as above. (The frame's size is checked on the decoder's
+// reading of the header.)
 bool CheckJpeg(std::span<const uint8_t> bytes, std::string* error) {
     const uint8_t* data = bytes.data();
     const size_t size = bytes.size();
@@ -187,10 +188,7 @@ bool CheckJpeg(std::span<const uint8_t> bytes, std::string* error) {
             return Fail(error, "JPEG: a scan uses a Huffman table that is not defined before it");
         at += length;
     }
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))
-        return Fail(error, "JPEG: no readable header");
-    return CheckSize("JPEG", w, h, error);
+    return true;
 }
 }  // namespace
 
@@ -365,6 +363,8 @@ bool Texture2D::LoadImage(std::span<const uint8_t> bytes, std::string* error) {
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, length, &w, &h, &channels))
         return Fail(error, std::string(ImageFormatName(kind)) + ": no readable header");
+    // CheckPng has checked the size its header gives.
+    if (kind == ImageFormat::JPEG && !CheckSize("JPEG", w, h, error)) return false;
     // Only a grey PNG is an alpha companion; a grey JPEG is a picture like any other.
     TextureFormat format = TextureFormat::RGB24;
     if (channels == 1 && kind == ImageFormat::PNG) format = TextureFormat::ALPHA8;

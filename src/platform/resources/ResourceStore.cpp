@@ -1,7 +1,5 @@
 #include "platform/resources/ResourceStore.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -54,13 +52,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 // decodes, as RGBA, leaves room for any honest PNG or JPEG of it.
 constexpr uintmax_t kMaxImageFileBytes = 2 * 4 * static_cast<uintmax_t>(Texture2D::MAX_IMAGE_PIXELS);
 
-// The format a file's ending promises; NONE for an ending that promises no picture.
-Texture2D::ImageFormat FormatOfEnding(const std::string& file) {
-    std::string ending = std::filesystem::path(file).extension().string();
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ending == ".png") return Texture2D::ImageFormat::PNG;
-    if (ending == ".jpg" || ending == ".jpeg") return Texture2D::ImageFormat::JPEG;
+// The format a picture file's ending promises (FindFile finds only the endings of the table);
+// NONE for an ending that promises no picture.
+Texture2D::ImageFormat FormatOfEnding(std::string_view file) {
+    if (file.ends_with(".png")) return Texture2D::ImageFormat::PNG;
+    if (file.ends_with(".jpg") || file.ends_with(".jpeg")) return Texture2D::ImageFormat::JPEG;
     return Texture2D::ImageFormat::NONE;
 }
 
