@@ -218,15 +218,25 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static Json Write(const T& v, SaveContext&) { return v; }
 };
 
+// Whether a number of a file fits a T (float or double); files give no larger ones.
+template <class T>
+bool FitsFloatingPoint(double d) {
+    return !(std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()));
+}
+
 // A number of a file that fits a float (or double); copies also carry infinities and NaN.
 template <class T>
 T ReadFloatingPoint(const Json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     const double d = v.get<double>();
-    if (!ctx.Copying() && std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
-        ctx.Fail("number out of range");
+    if (!ctx.Copying() && !FitsFloatingPoint<T>(d)) ctx.Fail("number out of range");
     return static_cast<T>(d);
 }
+
+// For readers of files that have no LoadContext (materials, meshes): a number that fits a
+// float, and a list of exactly `n` of them. False for anything else.
+bool ReadFloat(const Json& v, float& out);
+bool ReadFloats(const Json& v, float* out, size_t n);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {

@@ -1,6 +1,5 @@
 #include "platform/physics/TriangleMesh.h"
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -28,7 +27,7 @@ std::string TriangleMesh::Check() const {
 namespace {
 
 // The next `n` numbers of an OBJ line.
-bool ReadFloats(std::istringstream& in, float* out, int n) {
+bool ReadObjNumbers(std::istringstream& in, float* out, int n) {
     for (int i = 0; i < n; ++i)
         if (!(in >> out[i])) return false;
     return true;
@@ -57,13 +56,13 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
         if (!(in >> key) || key[0] == '#') continue;
         if (key == "v") {
             glm::vec3 v;
-            if (!ReadFloats(in, &v.x, 3)) return fail("a corner needs three numbers");
+            if (!ReadObjNumbers(in, &v.x, 3)) return fail("a corner needs three numbers");
             if (mesh->vertices.size() == kMaxVertices)
                 return fail("more than " + std::to_string(kMaxVertices) + " positions");
             mesh->vertices.push_back(v);
         } else if (key == "vt") {
             glm::vec2 t;
-            if (!ReadFloats(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
+            if (!ReadObjNumbers(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
             if (uvs.size() == kMaxVertices)
                 return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
             uvs.push_back(t);
@@ -120,22 +119,6 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
     return mesh;
 }
 
-namespace {
-
-// `n` numbers [a, b, ...] that fit a float.
-bool ReadNumbers(const nlohmann::json& v, float* out, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        const double d = v[i].get<double>();
-        if (std::abs(d) > std::numeric_limits<float>::max()) return false;
-        out[i] = static_cast<float>(d);
-    }
-    return true;
-}
-
-}  // namespace
-
 std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, const std::string& label,
                                                       std::string& error) {
     nlohmann::json doc;
@@ -163,7 +146,7 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
             return fail("more than " + std::to_string(kMaxVertices) + " corners");
         for (const auto& v : *vertices) {
             glm::vec3 p;
-            if (!ReadNumbers(v, &p.x, 3))
+            if (!ReadFloats(v, &p.x, 3))
                 return fail("corner " + std::to_string(mesh->vertices.size()) + ": expected [x, y, z]");
             mesh->vertices.push_back(p);
         }
@@ -183,7 +166,7 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
                 return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
             for (const auto& t : *texCoords) {
                 glm::vec2 uv;
-                if (!ReadNumbers(t, &uv.x, 2))
+                if (!ReadFloats(t, &uv.x, 2))
                     return fail("coordinate " + std::to_string(mesh->texCoords.size()) + ": expected [u, v]");
                 mesh->texCoords.push_back(uv);
             }
