@@ -119,6 +119,26 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
     return mesh;
 }
 
+namespace {
+
+// A list [[a, b, ...], ...] of at most kMaxVertices points, each of as many numbers as a Point
+// has: "" when it reads, else what is wrong ("corner 4: expected [x, y, z]").
+template <class Point>
+std::string ReadPoints(const nlohmann::json& list, std::vector<Point>& out, const char* item,
+                       const char* items, const char* shape) {
+    if (list.size() > TriangleMesh::kMaxVertices)
+        return "more than " + std::to_string(TriangleMesh::kMaxVertices) + " " + items;
+    for (const auto& v : list) {
+        Point p;
+        if (!ReadFloats(v, &p.x, static_cast<size_t>(Point::length())))
+            return std::string(item) + " " + std::to_string(out.size()) + ": expected " + shape;
+        out.push_back(p);
+    }
+    return "";
+}
+
+}  // namespace
+
 std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, const std::string& label,
                                                       std::string& error) {
     nlohmann::json doc;
@@ -142,14 +162,8 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
                 "expected \"vertices\" [[x, y, z], ...], \"indices\" [...] and optionally "
                 "\"texCoords\" [[u, v], ...]");
         field = "vertices";
-        if (vertices->size() > kMaxVertices)
-            return fail("more than " + std::to_string(kMaxVertices) + " corners");
-        for (const auto& v : *vertices) {
-            glm::vec3 p;
-            if (!ReadFloats(v, &p.x, 3))
-                return fail("corner " + std::to_string(mesh->vertices.size()) + ": expected [x, y, z]");
-            mesh->vertices.push_back(p);
-        }
+        std::string problem = ReadPoints(*vertices, mesh->vertices, "corner", "corners", "[x, y, z]");
+        if (!problem.empty()) return fail(problem);
         field = "indices";
         if (indices->size() > 3 * kMaxTriangles)
             return fail("more than " + std::to_string(kMaxTriangles) + " triangles");
@@ -162,14 +176,8 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
         if (const auto texCoords = doc.find("texCoords"); texCoords != doc.end()) {
             field = "texCoords";
             if (!texCoords->is_array()) return fail("expected [[u, v], ...]");
-            if (texCoords->size() > kMaxVertices)
-                return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
-            for (const auto& t : *texCoords) {
-                glm::vec2 uv;
-                if (!ReadFloats(t, &uv.x, 2))
-                    return fail("coordinate " + std::to_string(mesh->texCoords.size()) + ": expected [u, v]");
-                mesh->texCoords.push_back(uv);
-            }
+            problem = ReadPoints(*texCoords, mesh->texCoords, "coordinate", "texture coordinates", "[u, v]");
+            if (!problem.empty()) return fail(problem);
         }
         field.clear();
     } catch (const std::exception& e) {
