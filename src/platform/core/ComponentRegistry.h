@@ -324,23 +324,30 @@ struct FieldCodec<glm::quat> {
     static Json Write(const glm::quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
 };
 
+// The elements of a JSON array, each through its codec; error lines name the element
+// ("Atlas[3]"). Codecs of lists call it once they know `v` is an array.
+template <class T>
+void ReadElements(const Json& v, std::vector<T>& out, LoadContext& ctx) {
+    out.clear();
+    out.reserve(v.size());
+    std::string& label = ctx.FieldLabel();
+    const size_t outer = label.size();
+    for (const auto& e : v) {
+        label.resize(outer);
+        label += '[';
+        label += std::to_string(out.size());
+        label += ']';
+        out.emplace_back();
+        FieldCodec<T>::Read(e, out.back(), ctx);
+    }
+    label.resize(outer);
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
         if (!v.is_array()) ctx.Fail("expected a list");
-        out.clear();
-        out.reserve(v.size());
-        std::string& label = ctx.FieldLabel();
-        const size_t outer = label.size();
-        for (const auto& e : v) {
-            label.resize(outer);
-            label += '[';
-            label += std::to_string(out.size());
-            label += ']';
-            out.emplace_back();
-            FieldCodec<T>::Read(e, out.back(), ctx);
-        }
-        label.resize(outer);
+        ReadElements(v, out, ctx);
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json a = Json::array();
