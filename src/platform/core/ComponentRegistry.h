@@ -52,8 +52,6 @@ public:
     virtual void Defer(std::function<void()> resolve) = 0;
     // A node by reference text ("/Root/Child"), or nullptr; external copies' references too.
     virtual Node* ResolveNode(const Json& reference) const = 0;
-    // Whether an asset file exists under the asset root.
-    virtual bool AssetExists(const std::string& name) const = 0;
     // A copy carries what the program made, which a file may not say (a name with '/', a
     // value beyond a field's limits): the checks that guard files stand aside for it.
     virtual bool Copying() const = 0;
