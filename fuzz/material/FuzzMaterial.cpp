@@ -1,6 +1,4 @@
 // Bytes as a material file: the resource store loads it, or says in one line why not.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,24 +6,17 @@
 #include <fstream>
 #include <string>
 
+#include "../FuzzSupport.h"
 #include "platform/core/Log.h"
 #include "platform/render/Material.h"
 #include "platform/resources/ResourceStore.h"
 
 namespace {
 std::filesystem::path gRoot;
-
-void RemoveRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-material-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
+    gRoot = fuzz::MakeTemporaryRoot("fuzz-material");
     Log::SetSink([](LogLevel, std::string_view) {});
     return 0;
 }

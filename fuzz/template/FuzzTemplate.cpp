@@ -1,16 +1,14 @@
 // Bytes as a template file: it loads through Engine::Template and gives copies with
 // Instantiate, which run a few frames; or it gives one SceneError. The template is written
 // to a folder of its own whose other folders lead to the game's assets.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 
+#include "../FuzzSupport.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,18 +22,10 @@ constexpr int kCopies = 3;
 constexpr int kFrames = 2;
 
 std::filesystem::path gRoot;
-
-void RemoveRoot() {
-    std::error_code ec;
-    std::filesystem::remove_all(gRoot, ec);
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fuzz-template-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    gRoot = pattern;
-    std::atexit(RemoveRoot);
+    gRoot = fuzz::MakeTemporaryRoot("fuzz-template");
     for (const auto& entry : std::filesystem::directory_iterator(ROULETTE_TEST_ASSETS))
         if (entry.is_directory() && entry.path().filename() != "templates")
             std::filesystem::create_directory_symlink(entry.path(), gRoot / entry.path().filename());

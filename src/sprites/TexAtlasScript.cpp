@@ -45,17 +45,7 @@ struct FieldCodec<std::vector<TexAtlasScript::TexProperties>, void> {
 private:
     static void ReadList(const Json& v, List& out, LoadContext& ctx) {
         if (!v.is_array()) ctx.Fail("expected a list of regions or the name of a region table");
-        out.clear();
-        out.reserve(v.size());
-        std::string& label = ctx.FieldLabel();
-        const size_t outer = label.size();
-        for (const auto& e : v) {
-            label.resize(outer);
-            label += "[" + std::to_string(out.size()) + "]";
-            out.emplace_back();
-            FieldCodec<TexAtlasScript::TexProperties>::Read(e, out.back(), ctx);
-        }
-        label.resize(outer);
+        ReadElements(v, out, ctx);
     }
 };
 

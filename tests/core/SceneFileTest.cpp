@@ -1,6 +1,5 @@
 // Scene and template files: what they build, and the one-line errors for broken ones.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "support/TempFolder.h"
 
 namespace {
 enum class Colour { RED, BLACK };
@@ -254,23 +254,16 @@ TEST(SceneFileTest, BrokenFileLeavesTheRunningSceneAlone) {
 // A fresh asset root under the temporary folder for one test.
 class AssetFolder {
 public:
-    AssetFolder() : mPrevious(Application::AssetRoot()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "core-assets-XXXXXX").string();
-        mFolder = mkdtemp(pattern.data());
-        Application::AssetRoot(mFolder.string());
-    }
-    ~AssetFolder() {
-        Application::AssetRoot(mPrevious);
-        std::error_code ec;
-        std::filesystem::remove_all(mFolder, ec);
-    }
+    AssetFolder() : mPrevious(Application::AssetRoot()) { Application::AssetRoot(mFolder.Path().string()); }
+    // The folder goes after the old root is back.
+    ~AssetFolder() { Application::AssetRoot(mPrevious); }
     void Write(const std::string& name, const std::string& text) const {
-        std::filesystem::create_directories((mFolder / name).parent_path());
-        std::ofstream(mFolder / name, std::ios::binary) << text;
+        std::filesystem::create_directories((mFolder.Path() / name).parent_path());
+        std::ofstream(mFolder.File(name), std::ios::binary) << text;
     }
 
 private:
-    std::filesystem::path mFolder;
+    TempFolder mFolder{"core-assets"};
     std::string mPrevious;
 };
 

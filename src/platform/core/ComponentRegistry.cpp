@@ -46,6 +46,21 @@ void ComponentRegistry::ForEachField(Component& component,
     }
 }
 
+bool ReadFloat(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!FitsFloatingPoint<float>(d)) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool ReadFloats(const Json& v, float* out, size_t n) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!ReadFloat(v[i], out[i])) return false;
+    return true;
+}
+
 std::string ErrorText(std::string_view text) {
     // Long texts keep their start and their end (a path's last names tell the most).
     constexpr size_t kHead = 160, kTail = 80;

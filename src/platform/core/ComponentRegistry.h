@@ -52,8 +52,6 @@ public:
     virtual void Defer(std::function<void()> resolve) = 0;
     // A node by reference text ("/Root/Child"), or nullptr; external copies' references too.
     virtual Node* ResolveNode(const Json& reference) const = 0;
-    // Whether an asset file exists under the asset root.
-    virtual bool AssetExists(const std::string& name) const = 0;
     // A copy carries what the program made, which a file may not say (a name with '/', a
     // value beyond a field's limits): the checks that guard files stand aside for it.
     virtual bool Copying() const = 0;
@@ -218,15 +216,25 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static Json Write(const T& v, SaveContext&) { return v; }
 };
 
+// Whether a number of a file fits a T (float or double); files give no larger ones.
+template <class T>
+bool FitsFloatingPoint(double d) {
+    return !(std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()));
+}
+
 // A number of a file that fits a float (or double); copies also carry infinities and NaN.
 template <class T>
 T ReadFloatingPoint(const Json& v, LoadContext& ctx) {
     if (!v.is_number()) ctx.Fail("expected a number");
     const double d = v.get<double>();
-    if (!ctx.Copying() && std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
-        ctx.Fail("number out of range");
+    if (!ctx.Copying() && !FitsFloatingPoint<T>(d)) ctx.Fail("number out of range");
     return static_cast<T>(d);
 }
+
+// For readers of files that have no LoadContext (materials, meshes): a number that fits a
+// float, and a list of exactly `n` of them. False for anything else.
+bool ReadFloat(const Json& v, float& out);
+bool ReadFloats(const Json& v, float* out, size_t n);
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
@@ -314,23 +322,30 @@ struct FieldCodec<glm::quat> {
     static Json Write(const glm::quat& q, SaveContext&) { return Json::array({q.x, q.y, q.z, q.w}); }
 };
 
+// The elements of a JSON array, each through its codec; error lines name the element
+// ("Atlas[3]"). Codecs of lists call it once they know `v` is an array.
+template <class T>
+void ReadElements(const Json& v, std::vector<T>& out, LoadContext& ctx) {
+    out.clear();
+    out.reserve(v.size());
+    std::string& label = ctx.FieldLabel();
+    const size_t outer = label.size();
+    for (const auto& e : v) {
+        label.resize(outer);
+        label += '[';
+        label += std::to_string(out.size());
+        label += ']';
+        out.emplace_back();
+        FieldCodec<T>::Read(e, out.back(), ctx);
+    }
+    label.resize(outer);
+}
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static void Read(const Json& v, std::vector<T>& out, LoadContext& ctx) {
         if (!v.is_array()) ctx.Fail("expected a list");
-        out.clear();
-        out.reserve(v.size());
-        std::string& label = ctx.FieldLabel();
-        const size_t outer = label.size();
-        for (const auto& e : v) {
-            label.resize(outer);
-            label += '[';
-            label += std::to_string(out.size());
-            label += ']';
-            out.emplace_back();
-            FieldCodec<T>::Read(e, out.back(), ctx);
-        }
-        label.resize(outer);
+        ReadElements(v, out, ctx);
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json a = Json::array();

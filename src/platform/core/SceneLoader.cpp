@@ -6,7 +6,6 @@
 #include <fstream>
 #include <unordered_map>
 
-#include "platform/core/Application.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -57,10 +56,6 @@ public:
         }
         if (!reference.is_string()) return nullptr;
         return FindPath(reference.get_ref<const std::string&>());
-    }
-    bool AssetExists(const std::string& name) const override {
-        std::error_code ec;
-        return std::filesystem::is_regular_file(std::filesystem::path(Application::AssetRoot()) / name, ec);
     }
     bool Copying() const override { return mCopying; }
     std::string& FieldLabel() override { return mField; }

@@ -1,6 +1,5 @@
 #include "platform/physics/TriangleMesh.h"
 
-#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -28,7 +27,7 @@ std::string TriangleMesh::Check() const {
 namespace {
 
 // The next `n` numbers of an OBJ line.
-bool ReadFloats(std::istringstream& in, float* out, int n) {
+bool ReadObjNumbers(std::istringstream& in, float* out, int n) {
     for (int i = 0; i < n; ++i)
         if (!(in >> out[i])) return false;
     return true;
@@ -57,13 +56,13 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
         if (!(in >> key) || key[0] == '#') continue;
         if (key == "v") {
             glm::vec3 v;
-            if (!ReadFloats(in, &v.x, 3)) return fail("a corner needs three numbers");
+            if (!ReadObjNumbers(in, &v.x, 3)) return fail("a corner needs three numbers");
             if (mesh->vertices.size() == kMaxVertices)
                 return fail("more than " + std::to_string(kMaxVertices) + " positions");
             mesh->vertices.push_back(v);
         } else if (key == "vt") {
             glm::vec2 t;
-            if (!ReadFloats(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
+            if (!ReadObjNumbers(in, &t.x, 2)) return fail("a texture coordinate needs two numbers");
             if (uvs.size() == kMaxVertices)
                 return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
             uvs.push_back(t);
@@ -122,16 +121,20 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseObj(const std::string& text, co
 
 namespace {
 
-// `n` numbers [a, b, ...] that fit a float.
-bool ReadNumbers(const nlohmann::json& v, float* out, size_t n) {
-    if (!v.is_array() || v.size() != n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (!v[i].is_number()) return false;
-        const double d = v[i].get<double>();
-        if (std::abs(d) > std::numeric_limits<float>::max()) return false;
-        out[i] = static_cast<float>(d);
+// A list [[a, b, ...], ...] of at most kMaxVertices points, each of as many numbers as a Point
+// has: "" when it reads, else what is wrong ("corner 4: expected [x, y, z]").
+template <class Point>
+std::string ReadPoints(const nlohmann::json& list, std::vector<Point>& out, const char* item,
+                       const char* items, const char* shape) {
+    if (list.size() > TriangleMesh::kMaxVertices)
+        return "more than " + std::to_string(TriangleMesh::kMaxVertices) + " " + items;
+    for (const auto& v : list) {
+        Point p;
+        if (!ReadFloats(v, &p.x, static_cast<size_t>(Point::length())))
+            return std::string(item) + " " + std::to_string(out.size()) + ": expected " + shape;
+        out.push_back(p);
     }
-    return true;
+    return "";
 }
 
 }  // namespace
@@ -159,14 +162,8 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
                 "expected \"vertices\" [[x, y, z], ...], \"indices\" [...] and optionally "
                 "\"texCoords\" [[u, v], ...]");
         field = "vertices";
-        if (vertices->size() > kMaxVertices)
-            return fail("more than " + std::to_string(kMaxVertices) + " corners");
-        for (const auto& v : *vertices) {
-            glm::vec3 p;
-            if (!ReadNumbers(v, &p.x, 3))
-                return fail("corner " + std::to_string(mesh->vertices.size()) + ": expected [x, y, z]");
-            mesh->vertices.push_back(p);
-        }
+        std::string problem = ReadPoints(*vertices, mesh->vertices, "corner", "corners", "[x, y, z]");
+        if (!problem.empty()) return fail(problem);
         field = "indices";
         if (indices->size() > 3 * kMaxTriangles)
             return fail("more than " + std::to_string(kMaxTriangles) + " triangles");
@@ -179,14 +176,8 @@ std::shared_ptr<TriangleMesh> TriangleMesh::ParseJson(const std::string& text, c
         if (const auto texCoords = doc.find("texCoords"); texCoords != doc.end()) {
             field = "texCoords";
             if (!texCoords->is_array()) return fail("expected [[u, v], ...]");
-            if (texCoords->size() > kMaxVertices)
-                return fail("more than " + std::to_string(kMaxVertices) + " texture coordinates");
-            for (const auto& t : *texCoords) {
-                glm::vec2 uv;
-                if (!ReadNumbers(t, &uv.x, 2))
-                    return fail("coordinate " + std::to_string(mesh->texCoords.size()) + ": expected [u, v]");
-                mesh->texCoords.push_back(uv);
-            }
+            problem = ReadPoints(*texCoords, mesh->texCoords, "coordinate", "texture coordinates", "[u, v]");
+            if (!problem.empty()) return fail(problem);
         }
         field.clear();
     } catch (const std::exception& e) {

@@ -1,10 +1,8 @@
 #include "platform/resources/ResourceStore.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -172,24 +170,6 @@ std::shared_ptr<Font> ResourceStore::LoadFont(std::string_view name, bool counte
     return font;
 }
 
-namespace {
-// The material's numbers: they must fit a float.
-bool ReadNumber(const nlohmann::json& v, float& out) {
-    if (!v.is_number()) return false;
-    const double d = v.get<double>();
-    if (std::abs(d) > std::numeric_limits<float>::max()) return false;
-    out = static_cast<float>(d);
-    return true;
-}
-
-bool ReadVector(const nlohmann::json& v, glm::vec4& out) {
-    if (!v.is_array() || v.size() != 4) return false;
-    for (int i = 0; i < 4; ++i)
-        if (!ReadNumber(v[i], out[i])) return false;
-    return true;
-}
-}  // namespace
-
 std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, bool counted,
                                                       std::string* error) {
     if (auto m = Cached<Material>(Kind::MATERIAL, name, counted)) return m;
@@ -229,7 +209,7 @@ std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, boo
             if (field == "shader") continue;
             if (field == "color") {
                 glm::vec4 color;
-                if (!ReadVector(v, color)) return fail("expected 4 numbers");
+                if (!ReadFloats(v, &color.x, 4)) return fail("expected 4 numbers");
                 material->Color(color);
             } else if (field == "renderQueue") {
                 const bool fits = v.is_number_unsigned()
@@ -256,7 +236,7 @@ std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, boo
                 if (!v.is_object()) return fail("expected {\"_Property\": [x, y, z, w], ...}");
                 for (auto p = v.begin(); p != v.end(); ++p) {
                     glm::vec4 vector;
-                    if (!ReadVector(p.value(), vector))
+                    if (!ReadFloats(p.value(), &vector.x, 4))
                         return fail("'" + ErrorText(p.key()) + "': expected 4 numbers");
                     material->SetVector(p.key(), vector);
                 }
@@ -264,7 +244,7 @@ std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, boo
                 if (!v.is_object()) return fail("expected {\"_Property\": number, ...}");
                 for (auto p = v.begin(); p != v.end(); ++p) {
                     float number = 0.0f;
-                    if (!ReadNumber(p.value(), number))
+                    if (!ReadFloat(p.value(), number))
                         return fail("'" + ErrorText(p.key()) + "': expected a number");
                     material->SetFloat(p.key(), number);
                 }
