@@ -53,6 +53,9 @@ TEST_F(AssetFieldsTest, AFieldNamingNoAssetStopsTheLoadInOneLine) {
         {R"("type": "MeshRenderer", "Materials")", R"(["#9\ngone"])",
          "'scenes/demo.json': node /Label: component MeshRenderer: field 'Materials[0]': the material copy "
          "'#9\\x0agone' is gone"},
+        {R"("type": "MeshRenderer", "Materials")", R"(["mats/\nnone"])",
+         "'scenes/demo.json': node /Label: component MeshRenderer: field 'Materials[0]': material "
+         "'mats/\\x0anone': no file mats/\\x0anone.mat under the asset root"},
     };
     for (const Case& c : cases) {
         const std::string scene = std::string(R"({"nodes": [{"name": "Label", "components": [{)") +

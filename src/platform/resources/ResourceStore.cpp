@@ -176,12 +176,12 @@ std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, boo
     std::string field;  // the key being read, for the error line
     auto fail = [&](const std::string& why) -> std::shared_ptr<Material> {
         if (error)
-            *error = "material '" + std::string(name) + "'" +
+            *error = "material '" + ErrorText(name) + "'" +
                      (field.empty() ? "" : ": field '" + ErrorText(field) + "'") + ": " + why;
         return nullptr;
     };
     const std::string file = FindFile(name, Kind::MATERIAL);
-    if (file.empty()) return fail("no file " + std::string(name) + ".mat under the asset root");
+    if (file.empty()) return fail("no file " + ErrorText(name) + ".mat under the asset root");
     nlohmann::json doc;
     try {
         doc = SceneLoader::ReadFile(file, std::string(name));
@@ -227,7 +227,7 @@ std::shared_ptr<Material> ResourceStore::LoadMaterial(std::string_view name, boo
                     const std::string texName = t.value().get<std::string>();
                     auto texture = LoadTexture(texName, false);
                     if (!texture)
-                        WarnOnce("texture:" + texName, "material '" + std::string(name) + "': no image '" +
+                        WarnOnce("texture:" + texName, "material '" + ErrorText(name) + "': no image '" +
                                                            ErrorText(texName) +
                                                            "' under the asset root; drawn without it");
                     material->SetTexture(t.key(), texture);
