@@ -67,6 +67,11 @@ TEST_F(SettingsStoreRecoveryTest, ADamagedFileIsKeptAsideAndEveryReadableKeyCarr
          true},
         {"header overwritten", [](std::string& b) { std::fill(b.begin(), b.begin() + 100, '\xa5'); }, false},
         {"not a database at all", [](std::string& b) { b = "credits=1000\nhistory=17 0 32\n"; }, false},
+        // Found by fuzzing: a header that claims billions of pages made every trial read of the
+        // salvage costly, and the salvage took its fill of them.
+        {"a header claiming billions of pages",
+         [](std::string& b) { b = ReadBytes(ROULETTE_TEST_SOURCE "/tests/store/fixtures/claims-billions-of-pages.sqlite3"); },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,8 +38,11 @@ constexpr const char* kInspecting = ".inspecting";  // a copy, to read a file wi
 // reading stops once this much is held.
 constexpr int kMaxValueBytes = 64 << 20;
 constexpr size_t kMaxSalvageBytes = size_t{256} << 20;
-// Damaged stretches of the table skipped before the rest is given up.
+// Damaged stretches of the table skipped before the rest is given up, and the trial reads that
+// finding where each ends may take in all (a header that claims billions of pages makes each
+// trial read costly).
 constexpr int kMaxSkips = 256;
+constexpr int kMaxProbes = 128;
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path named = path;
@@ -210,8 +213,11 @@ private:
         }
     }
 
-    // Whether a scan from `rowid` gets past its first step.
-    static bool Reaches(Statement& from, int64_t rowid) {
+    // Whether a scan from `rowid` gets past its first step; false once the trial reads are
+    // spent.
+    bool Reaches(Statement& from, int64_t rowid) {
+        if (mProbesLeft <= 0) return false;
+        --mProbesLeft;
         sqlite3_bind_int64(from.Get(), 1, rowid);
         const int rc = from.Step();
         from.Reset();
@@ -221,7 +227,7 @@ private:
     // The smallest row id above `failed` from which a scan starts, found by doubling the step
     // and then halving the gap: a damaged stretch covers a run of row ids. Row ids are signed,
     // so the arithmetic is done on their unsigned images, where it cannot overflow.
-    static std::optional<int64_t> NextReachable(Statement& from, int64_t failed) {
+    std::optional<int64_t> NextReachable(Statement& from, int64_t failed) {
         const uint64_t base = static_cast<uint64_t>(failed);
         const uint64_t room = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) - base;
         auto at = [base](uint64_t offset) { return static_cast<int64_t>(base + offset); };
@@ -229,7 +235,7 @@ private:
         uint64_t good = 1;
         while (!Reaches(from, at(good))) {
             bad = good;
-            if (good > room / 2) return std::nullopt;
+            if (good > room / 2 || mProbesLeft <= 0) return std::nullopt;
             good *= 2;
         }
         while (good - bad > 1) {
@@ -321,6 +327,7 @@ private:
     std::unordered_map<std::string, bool> mSeen;  // every key seen: whether its value was taken
     size_t mBytes = 0;                            // held so far, against kMaxSalvageBytes
     bool mFull = false;
+    int mProbesLeft = kMaxProbes;  // trial reads left for finding the ends of damaged stretches
 };
 
 void Damaged(sqlite3* db, StoreRecovery::Inspection& in, std::string_view problem) {
