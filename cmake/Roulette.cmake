@@ -2,6 +2,10 @@
 
 add_library(roulette_options INTERFACE)
 target_compile_options(roulette_options INTERFACE -Wall -Wextra)
+# g++ 12 at -O2 warns falsely (-Wrestrict) inside libstdc++ on "text" + std::string&&.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(roulette_options INTERFACE -Wno-restrict)
+endif()
 if(ROULETTE_SANITIZE)
   target_compile_options(roulette_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(roulette_options INTERFACE -fsanitize=address,undefined)
