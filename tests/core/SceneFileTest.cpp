@@ -79,7 +79,8 @@ class DerivedHolder : public Holder {
 public:
     std::string Extra;
 };
-REGISTER_COMPONENT(DerivedHolder, Holder, [](FieldTable<DerivedHolder>& f) { f.Field("Extra", &DerivedHolder::Extra); });
+REGISTER_COMPONENT(DerivedHolder, Holder,
+                   [](FieldTable<DerivedHolder>& f) { f.Field("Extra", &DerivedHolder::Extra); });
 
 TEST(SceneFileTest, FieldsAndReferencesLoad) {
     Engine engine;
@@ -312,6 +313,40 @@ TEST(SceneFileTest, TemplateFilesGiveTheSameErrors) {
         LoadError([&] { engine.Template("shared"); }),
         "'templates/shared.json': node /Chip: component Holder: field 'Target': reference '/Chip/Seg' fits 2 "
         "nodes; give them names of their own");
+}
+
+// A scene names the templates its components copy from ("templates/NAME"); a copy of the
+// component keeps pointing at the template, and a template that names itself is an error.
+TEST(SceneFileTest, ReferencesNameTemplates) {
+    AssetFolder assets;
+    assets.Write("templates/table/cell.json",
+                 R"({"name": "Cell", "components": [{"type": "Holder", "Count": 3}]})");
+    assets.Write("templates/loop.json",
+                 R"({"name": "Loop", "components": [{"type": "Holder", "Target": "templates/loop"}]})");
+    assets.Write("templates/outer.json",
+                 R"({"name": "Outer", "components": [{"type": "Holder", "Target": "templates/loop"}]})");
+    Engine engine;
+    Scene& scene = engine.LoadSceneFromText("t", R"({"nodes": [{"name": "Maker", "components": [
+        {"type": "Holder", "Target": "templates/table/cell", "Other": "templates/table/cell:Holder"}]}]})");
+    auto* maker = scene.Find("/Maker")->GetComponent<Holder>();
+    ASSERT_TRUE(maker->Target);
+    EXPECT_EQ(maker->Target.Get(), engine.Template("table/cell"));
+    EXPECT_EQ(maker->Other->Count, 3);
+    Node* copy = Instantiate(maker->GetNode());
+    EXPECT_EQ(copy->GetComponent<Holder>()->Target.Get(), engine.Template("table/cell"));
+
+    EXPECT_EQ(LoadError([&] {
+                  engine.LoadSceneFromText("missing", R"({"nodes": [{"name": "M", "components": [
+                      {"type": "Holder", "Target": "templates/none"}]}]})");
+              })
+                  .rfind("'scenes/missing.json': node /M: component Holder: field 'Target': template 'none': "
+                         "'templates/none.json': cannot open ",
+                         0),
+              0u);
+    EXPECT_EQ(LoadError([&] { engine.Template("outer"); }),
+              "'templates/outer.json': node /Outer: component Holder: field 'Target': template 'loop': "
+              "'templates/loop.json': node /Loop: component Holder: field 'Target': template 'loop': "
+              "'templates/loop.json': refers to itself through its template references");
 }
 
 // Chips and timer segments are made and renamed at run time and share names: a copy finds the

@@ -41,7 +41,8 @@ Engine::~Engine() {
     // OnDestroy while the services (physics, sound) are still there.
     std::vector<Node*> roots;
     for (Scene* scene : {mActive.get(), mPersistent.get()})
-        for (size_t i = 0; i < scene->RootCount(); ++i) roots.push_back(scene->RootNode(i));
+        for (size_t i = 0; i < scene->RootCount(); ++i)
+            roots.push_back(scene->RootNode(i));
     NotifyDestroyed(roots);
     mActive.reset();
     mPersistent.reset();
@@ -54,14 +55,17 @@ Engine* Engine::Current() {
     return gEngines.Top();
 }
 
-void Engine::AddService(std::unique_ptr<EngineService> service) { mServices.push_back(std::move(service)); }
+void Engine::AddService(std::unique_ptr<EngineService> service) {
+    mServices.push_back(std::move(service));
+}
 
 void Engine::CallThrough(Component& component, const char* moment, void (*call)(Component&, void*),
                          void* callable) {
     try {
         call(component, callable);
     } catch (const std::exception& e) {
-        Log::Error(component.TypeName() + "." + moment + " on " + component.GetNode().Path() + ": " + e.what());
+        Log::Error(component.TypeName() + "." + moment + " on " + component.GetNode().Path() + ": " +
+                   e.what());
     }
 }
 
@@ -119,7 +123,8 @@ void Engine::RunFrame() {
     }
     mClock.mFixedDeltaTime = 1.0f / mActive->FixedRate();
 
-    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->BeginFrame();
+    for (size_t i = 0; i < mServices.size(); ++i)
+        mServices[i]->BeginFrame();
 
     // Components that join during this frame take part from the next one.
     const size_t count = mUpdateList.size();
@@ -134,12 +139,15 @@ void Engine::RunFrame() {
     const int steps = mClock.DueFixedSteps();
     for (int step = 0; step < steps; ++step) {
         mClock.BeginFixedStep();
-        RunPhase(count, [](Component& c) { Call(c, "FixedUpdate", [](Component& x) { x.FixedUpdate(); }); }, true);
-        for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->FixedStep();
+        RunPhase(
+            count, [](Component& c) { Call(c, "FixedUpdate", [](Component& x) { x.FixedUpdate(); }); }, true);
+        for (size_t i = 0; i < mServices.size(); ++i)
+            mServices[i]->FixedStep();
         mClock.EndFixedStep();
     }
 
-    RunPhase(count, [](Component& c) { Call(c, "Update", [](Component& x) { x.Update(); }); }, true);
+    RunPhase(
+        count, [](Component& c) { Call(c, "Update", [](Component& x) { x.Update(); }); }, true);
 
     // Engine tasks run while the node is active, also when the component is disabled.
     for (size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
@@ -149,9 +157,11 @@ void Engine::RunFrame() {
         if (i < mUpdateList.size() && mUpdateList[i] == c && !c->mTasks.empty()) c->AdvanceTasks();
     }
 
-    RunPhase(count, [](Component& c) { Call(c, "LateUpdate", [](Component& x) { x.LateUpdate(); }); }, true);
+    RunPhase(
+        count, [](Component& c) { Call(c, "LateUpdate", [](Component& x) { x.LateUpdate(); }); }, true);
 
-    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->Render();
+    for (size_t i = 0; i < mServices.size(); ++i)
+        mServices[i]->Render();
 
     --mFrameDepth;
     FlushDestroyed();
@@ -166,7 +176,8 @@ void Engine::RunFrame() {
         }
     }
     CompactUpdateList();
-    for (size_t i = 0; i < mServices.size(); ++i) mServices[i]->EndFrame();
+    for (size_t i = 0; i < mServices.size(); ++i)
+        mServices[i]->EndFrame();
 }
 
 int64_t Engine::Run(int64_t frames) {
@@ -210,7 +221,8 @@ void Engine::ReplaceScene(std::unique_ptr<Scene> scene) {
     // them before any is freed, so that one root's OnDestroy may still reach another root.
     if (mActive && mActive->RootCount() > 0) {
         std::vector<Node*> roots;
-        for (size_t i = 0; i < mActive->RootCount(); ++i) roots.push_back(mActive->RootNode(i));
+        for (size_t i = 0; i < mActive->RootCount(); ++i)
+            roots.push_back(mActive->RootNode(i));
         NotifyDestroyed(roots);
         mActive.reset();
     }
@@ -222,7 +234,9 @@ bool Engine::CanLoadScene(std::string_view name) const {
     return !name.empty() && std::filesystem::is_regular_file(ScenePath(name), ec);
 }
 
-void Engine::LoadScene(std::string name) { mPendingScene = std::move(name); }
+void Engine::LoadScene(std::string name) {
+    mPendingScene = std::move(name);
+}
 
 Scene& Engine::LoadSceneNow(std::string_view name) {
     const std::string file = "scenes/" + std::string(name) + ".json";
@@ -276,6 +290,14 @@ Node* Engine::Template(std::string_view name) {
     auto it = mTemplates.find(std::string(name));
     if (it != mTemplates.end()) return it->second->RootNode(0);
     const std::string label = "templates/" + std::string(name) + ".json";
+    // A template whose references name itself (or a template that names it) would load forever.
+    if (std::find(mTemplatesLoading.begin(), mTemplatesLoading.end(), name) != mTemplatesLoading.end())
+        throw SceneError("'" + label + "': refers to itself through its template references");
+    mTemplatesLoading.emplace_back(name);
+    struct Done {
+        std::vector<std::string>& loading;
+        ~Done() { loading.pop_back(); }
+    } done{mTemplatesLoading};
     const auto path = std::filesystem::path(Application::AssetRoot()) / label;
     auto scene = std::make_unique<Scene>(*this, "template " + std::string(name));
     scene->mLive = false;
@@ -316,8 +338,12 @@ void Engine::Destroy(Component& component) {
     mDoomedComponents.emplace_back(&component);
 }
 
-void Engine::DestroyImmediate(Node& node) { DestroyNodeNow(node); }
-void Engine::DestroyImmediate(Component& component) { DestroyComponentNow(component); }
+void Engine::DestroyImmediate(Node& node) {
+    DestroyNodeNow(node);
+}
+void Engine::DestroyImmediate(Component& component) {
+    DestroyComponentNow(component);
+}
 
 void Engine::FlushDestroyed() {
     // Destroying may doom more (OnDestroy of one object destroys another): loop until quiet.
@@ -369,7 +395,8 @@ void Engine::NotifyDestroyed(const std::vector<Node*>& trees) {
         Node* n = stack.back();
         stack.pop_back();
         order.push_back(n);
-        for (auto& child : n->mChildren) stack.push_back(child.get());
+        for (auto& child : n->mChildren)
+            stack.push_back(child.get());
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         Node* n = *it;
@@ -392,7 +419,9 @@ void Engine::NotifyDestroyed(const std::vector<Node*>& trees) {
 
 // ---- static helpers -----------------------------------------------------------------------
 
-Node* Instantiate(const Node& original, Node* parent) { return Engine::Current()->Instantiate(original, parent); }
+Node* Instantiate(const Node& original, Node* parent) {
+    return Engine::Current()->Instantiate(original, parent);
+}
 void Destroy(Node* node) {
     if (node && Engine::Current()) Engine::Current()->Destroy(*node);
 }

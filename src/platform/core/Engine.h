@@ -81,7 +81,8 @@ public:
     // A node by absolute path or name, in the active scene and then among the kept nodes.
     Node* Find(std::string_view pathOrName) const;
 
-    // Templates: assets/templates/NAME.json, loaded once and kept; never live.
+    // Templates: assets/templates/NAME.json, loaded once and kept; never live. Scene files name
+    // one in a reference field as "templates/NAME". Throws SceneError for a broken file.
     Node* Template(std::string_view name);
     // A copy of a node (a template or a live node) under `parent`, or a root of the active
     // scene. References inside the copied tree point into the copy. Awake and OnEnable of the
@@ -112,8 +113,9 @@ public:
     template <class F>
     static void Call(Component& component, const char* moment, F&& call) {
         using Callable = std::remove_reference_t<F>;
-        CallThrough(component, moment, [](Component& c, void* f) { (*static_cast<Callable*>(f))(c); },
-                    const_cast<void*>(static_cast<const void*>(&call)));
+        CallThrough(
+            component, moment, [](Component& c, void* f) { (*static_cast<Callable*>(f))(c); },
+            const_cast<void*>(static_cast<const void*>(&call)));
     }
 
 private:
@@ -141,7 +143,8 @@ private:
     std::unique_ptr<Scene> mActive;
     std::unique_ptr<Scene> mPersistent;
     std::unordered_map<std::string, std::unique_ptr<Scene>> mTemplates;
-    std::vector<Component*> mUpdateList;   // live components in creation order; null: gone
+    std::vector<std::string> mTemplatesLoading;  // names being read, innermost last
+    std::vector<Component*> mUpdateList;         // live components in creation order; null: gone
     size_t mUpdateListHoles = 0;
     std::vector<Ref<Node>> mDoomedNodes;
     std::vector<Ref<Component>> mDoomedComponents;

@@ -7,11 +7,15 @@
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneError.h"
 
 namespace {
+
+// A reference that names a template file instead of a node of the file being read.
+constexpr std::string_view kTemplatePrefix = "templates/";
 
 // One path of a tree: the path of its parent (0: above the roots) and its last name.
 struct PathKey {
@@ -55,7 +59,9 @@ public:
             return nullptr;
         }
         if (!reference.is_string()) return nullptr;
-        return FindPath(reference.get_ref<const std::string&>());
+        const std::string& text = reference.get_ref<const std::string&>();
+        if (text.starts_with(kTemplatePrefix)) return FindTemplate(text.substr(kTemplatePrefix.size()));
+        return FindPath(text);
     }
     bool Copying() const override { return mCopying; }
     std::string& FieldLabel() override { return mField; }
@@ -107,6 +113,17 @@ private:
                 ++mPathNodes[it->second - 1].count;
             for (size_t i = node->ChildCount(); i-- > 0;)
                 stack.emplace_back(node->Child(i), it->second);
+        }
+    }
+
+    // "templates/NAME": the root of assets/templates/NAME.json, loaded once by the engine.
+    Node* FindTemplate(const std::string& name) const {
+        Engine* engine = Engine::Current();
+        if (!engine) Fail("template '" + ErrorText(name) + "' named with no engine running");
+        try {
+            return engine->Template(name);
+        } catch (const SceneError& e) {
+            Fail(std::string("template '") + ErrorText(name) + "': " + e.what());
         }
     }
 
@@ -289,7 +306,8 @@ struct SceneLoaderDetail {
         if (!node.mActiveSelf) doc["active"] = false;
         if (node.mLayer != 0) doc["layer"] = node.mLayer;
         doc["position"] = {node.mLocalPosition.x, node.mLocalPosition.y, node.mLocalPosition.z};
-        doc["rotation"] = {node.mLocalRotation.x, node.mLocalRotation.y, node.mLocalRotation.z, node.mLocalRotation.w};
+        doc["rotation"] = {node.mLocalRotation.x, node.mLocalRotation.y, node.mLocalRotation.z,
+                           node.mLocalRotation.w};
         doc["scale"] = {node.mLocalScale.x, node.mLocalScale.y, node.mLocalScale.z};
         Json components = Json::array();
         for (const auto& c : node.mComponents) {
@@ -300,15 +318,15 @@ struct SceneLoaderDetail {
             Json cj = Json::object();
             cj["type"] = type->name;
             if (!c->Enabled()) cj["enabled"] = false;
-            ComponentRegistry::Instance().ForEachField(*c, [&](const FieldInfo& field, void* object) {
-                cj[field.name] = field.save(object, ctx);
-            });
+            ComponentRegistry::Instance().ForEachField(
+                *c, [&](const FieldInfo& field, void* object) { cj[field.name] = field.save(object, ctx); });
             components.push_back(std::move(cj));
         }
         if (!components.empty()) doc["components"] = std::move(components);
         if (!node.mChildren.empty()) {
             Json children = Json::array();
-            for (const auto& child : node.mChildren) children.push_back(Save(*child, ctx));
+            for (const auto& child : node.mChildren)
+                children.push_back(Save(*child, ctx));
             doc["children"] = std::move(children);
         }
         return doc;
