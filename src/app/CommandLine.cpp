@@ -20,6 +20,7 @@ const char* CommandLine::Usage() {
            "  --scene NAME       start with assets/scenes/NAME.json (default: start)\n"
            "  --assets DIR       read the assets from DIR\n"
            "  --screenshot FILE  write a PNG of the window after the last frame (needs --frames)\n"
+           "  --window WxH       the window's size (default 1280x800), or the screen's in a headless run\n"
            "  --spins N          with --headless: spin the wheel scene N times, one JSON line a spin\n"
            "  --help             show this text\n";
 }
@@ -74,6 +75,16 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
             if (scene.empty() || scene.find('/') != std::string::npos ||
                 scene.find("..") != std::string::npos) {
                 *error = "option --scene: '" + scene + "' is not a scene name";
+                return false;
+            }
+        } else if (a == "--window") {
+            if (!value(v)) return false;
+            const size_t x = v.find('x');
+            constexpr int kMin = 160, kMax = 8192;
+            if (x == std::string::npos || !ParseNumber(v.substr(0, x), windowWidth) ||
+                !ParseNumber(v.substr(x + 1), windowHeight) || windowWidth < kMin || windowWidth > kMax ||
+                windowHeight < kMin || windowHeight > kMax) {
+                *error = "option --window: '" + v + "' is not a size from 160x160 to 8192x8192";
                 return false;
             }
         } else if (a == "--screenshot") {

@@ -8,13 +8,15 @@
 struct CommandLine {
     bool headless = false;
     bool help = false;
-    int64_t frames = -1;                 // -1: until the player quits
-    std::string dataDir;                 // empty: the XDG data home
-    std::string assetRoot;               // empty: the assets the program was built with
+    int64_t frames = -1;    // -1: until the player quits
+    std::string dataDir;    // empty: the XDG data home
+    std::string assetRoot;  // empty: the assets the program was built with
     std::string scene = "start";
-    std::string screenshot;              // a PNG of the window after the last frame
+    std::string screenshot;  // a PNG of the window after the last frame
     std::optional<uint64_t> seed;
-    int64_t spins = -1;  // -1: play; else spin the wheel this often (headless)
+    int64_t spins = -1;      // -1: play; else spin the wheel this often (headless)
+    int windowWidth = 1280;  // the window, or the screen of a headless run
+    int windowHeight = 800;
 
     // Reads argv; on a wrong option answers false with one line in `error`.
     bool Parse(const std::vector<std::string>& args, std::string* error);

@@ -72,13 +72,17 @@ int main(int argc, char** argv) {
     Engine engine(EngineConfig{.headless = options.headless});
     SdlWindow* window = nullptr;
     if (!options.headless) {
-        auto w = SdlWindow::Open(engine, "Roulette", 1280, 800, &error);
+        auto w = SdlWindow::Open(engine, "Roulette", options.windowWidth, options.windowHeight, &error);
         if (!w) return Fail(error + " (try --headless)", kExitFailed);
         window = w.get();
         engine.AddService(std::move(w));
     }
-    // Headless runs sort and batch what they would draw, so the same scene code runs.
-    if (options.headless) engine.AddService(std::make_unique<Renderer>());
+    // Headless runs sort and batch what they would draw, on a screen of the window's size, so
+    // the same scene code runs.
+    if (options.headless) {
+        Application::ScreenSize(options.windowWidth, options.windowHeight);
+        engine.AddService(std::make_unique<Renderer>());
+    }
     // The window's events of a frame reach the input service in the same frame: it comes after.
     engine.AddService(std::make_unique<InputService>());
     engine.AddService(std::make_unique<PointerEvents>());
