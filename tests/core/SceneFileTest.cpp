@@ -343,6 +343,10 @@ TEST(SceneFileTest, ReferencesNameTemplates) {
                          "'templates/none.json': cannot open ",
                          0),
               0u);
+    // Names from files stay inside the templates folder.
+    for (const char* name : {"../scenes/x", "/etc/x", "table//cell", "a/../../b", ""})
+        EXPECT_EQ(LoadError([&] { engine.Template(name); }),
+                  "'" + std::string(name) + "' is not a template name");
     EXPECT_EQ(LoadError([&] { engine.Template("outer"); }),
               "'templates/outer.json': node /Outer: component Holder: field 'Target': template 'loop': "
               "'templates/loop.json': node /Loop: component Holder: field 'Target': template 'loop': "

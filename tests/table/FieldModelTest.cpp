@@ -16,7 +16,9 @@
 namespace {
 
 using FT = AFieldScript::FieldType;
-constexpr FT N(int n) { return static_cast<FT>(n); }
+constexpr FT N(int n) {
+    return static_cast<FT>(n);
+}
 
 std::vector<int> Types(const std::vector<Ref<AFieldScript>>& fields) {
     std::vector<int> t;
@@ -124,8 +126,7 @@ TEST_F(FieldModelTest, NeighboursOnTheWheel) {
     };
     for (const Case& c : {Case{0, 2, {15, 32, 26, 3}}, Case{34, 2, {27, 6, 17, 25}}, Case{6, 1, {27, 34}},
                           Case{26, 4, {19, 15, 32, 0, 3, 35, 12, 28}}, Case{17, 3, {27, 6, 34, 25, 2, 21}},
-                          Case{5, 0, {}}, Case{5, 5, {}},
-                          Case{static_cast<int>(FT::FIELD_RED), 2, {}}})
+                          Case{5, 0, {}}, Case{5, 5, {}}, Case{static_cast<int>(FT::FIELD_RED), 2, {}}})
         EXPECT_EQ(Types(AFieldScript::GetNeighbors(N(c.number), c.n)), c.expected)
             << "neighbours of " << c.number << " by " << c.n;
 }
@@ -193,9 +194,11 @@ TEST_F(FieldModelTest, WinningFields) {
     EXPECT_TRUE(fields[17]->IsWinningField(N(17)));
     EXPECT_FALSE(fields[17]->IsWinningField(N(18)));
     for (int n = 0; n <= 36; ++n)
-        EXPECT_EQ(fields[static_cast<size_t>(FT::FIELD_COLUMN2)]->IsWinningField(N(n)), n % 3 == 2 && n > 0) << n;
+        EXPECT_EQ(fields[static_cast<size_t>(FT::FIELD_COLUMN2)]->IsWinningField(N(n)), n % 3 == 2 && n > 0)
+            << n;
     EXPECT_TRUE(fields[static_cast<size_t>(FT::FIELD_SERIES2)]->IsWinningField(N(1)));
-    EXPECT_FALSE(fields[static_cast<size_t>(FT::FIELD_SERIES2)]->IsWinningField(N(6)));  // one level deep only
+    EXPECT_FALSE(
+        fields[static_cast<size_t>(FT::FIELD_SERIES2)]->IsWinningField(N(6)));  // one level deep only
     EXPECT_TRUE(fields[static_cast<size_t>(FT::FIELD_SERIES0)]->IsWinningField(N(26)));
 
     EXPECT_EQ(Types(AFieldScript::GetWinningFields(N(5))),

@@ -7,6 +7,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Component.h"
+#include "platform/core/ComponentRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
@@ -290,6 +291,17 @@ Node* Engine::Template(std::string_view name) {
     auto it = mTemplates.find(std::string(name));
     if (it != mTemplates.end()) return it->second->RootNode(0);
     const std::string label = "templates/" + std::string(name) + ".json";
+    // Names come from scene files: one may not lead out of the templates folder.
+    const auto outside = [](std::string_view n) {
+        if (n.empty() || n.front() == '/' || n.find('\\') != std::string_view::npos) return true;
+        for (size_t at = 0; at <= n.size();) {
+            const size_t end = std::min(n.find('/', at), n.size());
+            if (n.substr(at, end - at) == ".." || end == at) return true;
+            at = end + 1;
+        }
+        return false;
+    };
+    if (outside(name)) throw SceneError("'" + ErrorText(std::string(name)) + "' is not a template name");
     // A template whose references name itself (or a template that names it) would load forever.
     if (std::find(mTemplatesLoading.begin(), mTemplatesLoading.end(), name) != mTemplatesLoading.end())
         throw SceneError("'" + label + "': refers to itself through its template references");
