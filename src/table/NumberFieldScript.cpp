@@ -23,7 +23,12 @@ constexpr float kZeroHeightCut = 30.0f;
 
 void NumberFieldScript::SetFieldType(FieldType type) {
     mFieldType = type;
-    if (Number) Number->DefaultValue = static_cast<int>(type);
+    // A display that woke before it had its number (the generator types its copies after
+    // making them) shows it now.
+    if (Number) {
+        Number->DefaultValue = static_cast<int>(type);
+        Number->SetValue(Number->DefaultValue, false);
+    }
     SubStart();
 }
 

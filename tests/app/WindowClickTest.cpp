@@ -36,4 +36,22 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
     EXPECT_NE(r.output.find(expected), std::string::npos) << r.output;
 }
 
+// A click on a number of the table: the field under the pointer sends "OnFieldPressed" up its
+// parents to the scene's player, which lights it and writes it to the log.
+TEST(WindowClickTest, AClickOnTheTableReachesTheField) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    const TempFolder folder("click");
+    RunningProgram game("--scene table --window 1280x720 --frames 240 --data-dir " + folder.File("data"));
+    // Number 17 is centred at world (-285.5 + 5 * 53, 120 + 68): pixel (620, 172) of the window.
+    const std::string at =
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
+        "--window {} 620 172";
+    ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
+    RunCommand("xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1");
+    const ProgramResult r = game.Finish();
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("info: field BFIELD_17 pressed\n"), std::string::npos) << r.output;
+}
+
 }  // namespace
