@@ -152,8 +152,10 @@ using Polygon = std::vector<Point>;
 // Adds a closed path to the context (in the current user space).
 using Shape = std::function<void(cairo_t*)>;
 
+// To the nearest half unit, halves away from zero; the float noise of sines and cosines is
+// cleaned off first, so that cells mirrored about an axis round alike.
 double Round2(double v) {
-    const double r = std::round(v * 2) / 2;
+    const double r = std::round(std::round(v * 2 * 1e6) / 1e6) / 2;
     return r == 0 ? 0 : r;  // no "-0" in the files
 }
 
@@ -1125,6 +1127,21 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     }
     if (std::abs(turned - 2 * M_PI) > 1e-6)
         return trackFile + ": the cells do not go once round the track in order";
+    // The two caps mirror each other about x = 0, and so must their cells.
+    for (const Json& c : cells) {
+        if (c.at("region") == "RB_RED" || c.at("region") == "RB_BLACK") continue;
+        const Json position = Json::array({Num(-c.at("position")[0].get<double>()), c.at("position")[1]});
+        const Json label = Json::array({Num(-c.at("label")[0].get<double>()), c.at("label")[1]});
+        const Json& collider = c.at("collider");
+        const bool mirrored = std::any_of(cells.begin(), cells.end(), [&](const Json& d) {
+            return d.at("position") == position && d.at("label") == label &&
+                   d.at("collider").at("size") == collider.at("size") &&
+                   Num(-d.at("collider").at("center")[0].get<double>()) == collider.at("center")[0];
+        });
+        if (!mirrored)
+            return trackFile + ": cell " + std::to_string(c.at("number").get<int>()) +
+                   " has no mirror image on the other cap";
+    }
     if (track.at("series").size() != 4) return trackFile + ": not 4 series";
     return "";
 }
