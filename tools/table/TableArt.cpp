@@ -382,16 +382,19 @@ void FillShaded(cairo_t* cr, const Shape& s, Colour c, double y0, double y1) {
     cairo_pattern_destroy(g);
 }
 
+// Bold faces of fonts-dejavu-core; digits are narrowed a little to fit their frames.
 struct Font {
     const char* family;
-    double em;  // world units
+    double em;           // world units
+    double squeeze = 1;  // horizontal scale
 };
 const Font kWordFont = {"DejaVu Serif", 22};
 const Font kColumnFont = {"DejaVu Serif", 13.5};
 const Font kSeriesFont = {"DejaVu Serif", 19};
-const Font kTableDigits = {"DejaVu Serif Condensed", kTableDigitEm};
-const Font kTrackDigits = {"DejaVu Serif Condensed", kTrackDigitEm};
-const Font kSmallDigits = {"DejaVu Sans Condensed", kSmallDigitEm};
+const Font kTableDigits = {"DejaVu Serif", kTableDigitEm, 0.9};
+const Font kTrackDigits = {"DejaVu Serif", kTrackDigitEm, 0.9};
+const Font kSmallDigits = {"DejaVu Sans", kSmallDigitEm, 0.88};
+constexpr double kLitDigitEdge = 1.1;  // the dark edge round a lit racetrack digit
 
 // Adds `text` to the path, upright, its ink centred on (x, y); with `inkOf`, the vertical
 // placement follows the ink of that text instead (so that all digits share one baseline).
@@ -402,7 +405,9 @@ void TextPath(cairo_t* cr, const std::string& text, double x, double y, const Fo
     cairo_user_to_device(cr, &x, &y);
     cairo_identity_matrix(cr);
     cairo_select_font_face(cr, font.family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, font.em * kTexelsPerUnit);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, font.em * font.squeeze * kTexelsPerUnit, font.em * kTexelsPerUnit);
+    cairo_set_font_matrix(cr, &size);
     cairo_text_extents_t e, v;
     cairo_text_extents(cr, text.c_str(), &e);
     cairo_text_extents(cr, inkOf ? inkOf : text.c_str(), &v);
@@ -670,7 +675,7 @@ void DrawLitTrackDigit(cairo_t* cr, int digit) {
     const Shape glyph = [digit](cairo_t* cr) {
         TextPath(cr, std::to_string(digit), 0, 0, kTrackDigits, "0123456789");
     };
-    StrokeShape(cr, glyph, 2.2, Rgb(0x2a1804, 0.9));
+    StrokeShape(cr, glyph, 2 * kLitDigitEdge, Rgb(0x2a1804, 0.9));
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 7, 0, -7);
     cairo_pattern_add_color_stop_rgb(g, 0, 1.0, 0.96, 0.72);
     cairo_pattern_add_color_stop_rgb(g, 1, 1.0, 0.78, 0.18);
@@ -891,6 +896,29 @@ void BleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
     }
 }
 
+// "" when every digit's ink (and `edge` round it) fits inside its frame's margin; else what
+// does not (a font other than the one asked for, say).
+std::string DigitsFit(cairo_t* cr, const Art& a, const Font& font, double edge) {
+    for (int d = 0; d <= 9; ++d) {
+        cairo_save(cr);
+        cairo_scale(cr, kTexelsPerUnit, kTexelsPerUnit);  // world units
+        cairo_new_path(cr);
+        TextPath(cr, std::to_string(d), 0, 0, font, "0123456789");
+        double x0, y0, x1, y1;
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        const double room = 2.0 * kFrameMargin / kTexelsPerUnit + 2 * edge;
+        if (x1 - x0 + room > a.w || y1 - y0 + room > a.h) {
+            char size[64];
+            std::snprintf(size, sizeof size, "%.1f x %.1f", x1 - x0, y1 - y0);
+            return "region " + a.name + ": digit " + std::to_string(d) + " of '" + font.family + "' is " +
+                   size + " units, too large for its frame";
+        }
+    }
+    return "";
+}
+
 bool BuildAtlas(Atlas& atlas, std::string& error) {
     atlas.arts = TableArts();
     for (const Art& a : atlas.arts)
@@ -925,13 +953,15 @@ bool BuildAtlas(Atlas& atlas, std::string& error) {
             cairo_restore(cr);
         }
     const cairo_status_t status = cairo_status(cr);
+    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TABLE"), kTableDigits, 0);
+    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TRACK"), kTrackDigits, kLitDigitEdge);
+    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_SMALL"), kSmallDigits, 0);
     cairo_destroy(cr);
     atlas.rgba = StraightRgba(s);
     cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
+    if (status != CAIRO_STATUS_SUCCESS)
         error = std::string("drawing failed: ") + cairo_status_to_string(status);
-        return false;
-    }
+    if (!error.empty()) return false;
     BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
     return true;
 }
