@@ -106,6 +106,31 @@ constexpr double kTrackDigitPitch = 11;
 constexpr double kSmallDigitEm = 10.5;  // ~8 units high
 constexpr double kSmallDigitPitch = 6.5;
 
+// Chips, seen from above and centred in their frames: a rim with edge inserts, a thin ring and
+// a plain centre disc on which the game writes the amount with DIGITS_COIN, and a soft shadow
+// towards the bottom right (lit from the top left, as the table is).
+constexpr double kCoinFrame = 44;
+constexpr double kCoinRadius = 20;
+constexpr double kCoinRimInner = 16.8;                       // the rim and its inserts, out to the edge
+constexpr double kCoinRingRadius = 16.4;                     // the thin ring inside the rim ...
+constexpr double kCoinRingWidth = 0.7;                       // ... this wide
+constexpr double kCoinDiscRadius = 16.05;                    // the plain centre disc
+constexpr int kCoinInserts = 6;                              // white rectangles round the rim ...
+constexpr double kCoinInsertWidth = 4.6;                     // ... this wide along it
+constexpr double kCoinShadowOffset = 1.1;                    // right and down: ~1.5 units
+constexpr double kCoinShadowIn = 0.6, kCoinShadowOut = 0.4;  // its soft edge about the radius
+constexpr double kCoinDigitW = 8, kCoinDigitH = 12;          // a digit's frame
+constexpr double kCoinDigitEm = 12.7;                        // digits ~9.7 units high
+constexpr double kCoinDigitEdge = 0.6;                       // their dark outline
+constexpr double kCoinDigitPitch = 7.5;                      // how far apart the game sets them
+constexpr int kCoinMaxDigits = 4;                            // the table's limit is below 10000
+
+// The chip buttons: the chip, larger, on a dark round plate; lit, a gold glow ring round it.
+constexpr double kButtonFrame = 64;
+constexpr double kButtonPlate = 29.5;  // the plate's radius (lit, a halo round it)
+constexpr double kButtonChip = 1.25;   // the chip's scale on it
+constexpr double kButtonGlow = 27.2;   // the radius of the lit ring
+
 // ---- colours ---------------------------------------------------------------------------------
 
 struct Colour {
@@ -126,6 +151,20 @@ constexpr Colour kGreen = Rgb(0x138a3f);
 constexpr Colour kCream = Rgb(0xf2e5c2);
 constexpr Colour kWhite = Rgb(0xffffff);
 constexpr Colour kYellow = Rgb(0xffe23c);
+
+// The chips, one frame of COIN each in this order.
+struct Chip {
+    int value;
+    Colour body;
+};
+constexpr Chip kChips[5] = {{10, Rgb(0x1f5fbf)},
+                            {50, Rgb(0xc0282d)},
+                            {100, Rgb(0x1a1a1a)},
+                            {500, Rgb(0x6a2c91)},
+                            {1000, Rgb(0xe0a020)}};
+constexpr Colour kInsert = Rgb(0xf4f2ec);
+constexpr Colour kDigitEdge = Rgb(0x100c08, 0.92);
+constexpr Colour kPlate = Rgb(0x1c201e), kPlateEdge = Rgb(0x080a09);
 
 // A highlight of a cell of one colour: lit (brighter in the middle), and dark.
 struct CellLight {
@@ -395,6 +434,7 @@ const Font kTableDigits = {"DejaVu Serif", kTableDigitEm, 0.9};
 const Font kTrackDigits = {"DejaVu Serif", kTrackDigitEm, 0.9};
 const Font kSmallDigits = {"DejaVu Sans", kSmallDigitEm, 0.88};
 constexpr double kLitDigitEdge = 1.1;  // the dark edge round a lit racetrack digit
+const Font kCoinDigits = {"DejaVu Sans", kCoinDigitEm, 0.73};
 
 // Adds `text` to the path, upright, its ink centred on (x, y); with `inkOf`, the vertical
 // placement follows the ink of that text instead (so that all digits share one baseline).
@@ -709,6 +749,174 @@ void DrawFeltTile(cairo_t* cr) {
     cairo_pattern_destroy(g);
 }
 
+// ---- chips ---------------------------------------------------------------------------------------
+
+Colour Mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Colour Shade(Colour c, double k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+Shape Circle(double r, Point c = {0, 0}) {
+    return [r, c](cairo_t* cr) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, c.x, c.y, r, 0, 2 * M_PI);
+        cairo_close_path(cr);
+    };
+}
+
+// A round shadow of `alpha` out to r - in, fading smoothly to nothing at r + out.
+void SoftShadow(cairo_t* cr, Point c, double r, double in, double out, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(c.x, c.y, 0, c.x, c.y, r + out);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, alpha);
+    for (int i = 0; i <= 8; ++i) {
+        const double t = i / 8.0, d = r - in + (in + out) * t;
+        cairo_pattern_add_color_stop_rgba(g, d / (r + out), 0, 0, 0, alpha * (1 - t * t * (3 - 2 * t)));
+    }
+    Circle(r + out, c)(cr);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+// A digit of a chip's amount, its ink centred on `at`: white with a dark outline, so that it
+// reads on every chip.
+void CoinDigit(cairo_t* cr, int digit, Point at, const Font& font) {
+    const Shape glyph = [digit, at, &font](cairo_t* cr) {
+        TextPath(cr, std::to_string(digit), at.x, at.y, font, "0123456789");
+    };
+    StrokeShape(cr, glyph, 2 * kCoinDigitEdge, kDigitEdge);
+    FillShape(cr, glyph, kWhite);
+}
+
+// A chip seen from above, centred, with its shadow; with `amount`, its value is written on the
+// disc as the game writes it with DIGITS_COIN (in that font, scaled with the chip).
+void DrawChip(cairo_t* cr, const Chip& chip, const Font* amount) {
+    const double r = kCoinRadius;
+    SoftShadow(cr, {kCoinShadowOffset, -kCoinShadowOffset}, r, kCoinShadowIn, kCoinShadowOut, 0.55);
+
+    cairo_pattern_t* g = cairo_pattern_create_linear(-0.7 * r, 0.7 * r, 0.7 * r, -0.7 * r);
+    const Colour top = Mix(chip.body, kWhite, 0.14), bottom = Shade(chip.body, 0.78);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    Circle(r)(cr);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+
+    // The edge inserts: straight on the inside, round with the chip's edge outside.
+    cairo_save(cr);
+    Circle(r)(cr);
+    cairo_clip(cr);
+    for (int k = 0; k < kCoinInserts; ++k) {
+        cairo_save(cr);
+        cairo_rotate(cr, (90 + 360.0 * k / kCoinInserts) * M_PI / 180);
+        cairo_rectangle(cr, kCoinRimInner, -kCoinInsertWidth / 2, r + 1 - kCoinRimInner, kCoinInsertWidth);
+        cairo_restore(cr);
+    }
+    SetColour(cr, kInsert);
+    cairo_fill(cr);
+    cairo_restore(cr);
+
+    // A light edge, so that a chip stands out on a cell of its own colour.
+    StrokeShape(cr, Circle(r - 0.3), 0.6, Mix(chip.body, kWhite, 0.45));
+    StrokeShape(cr, Circle(kCoinRingRadius), kCoinRingWidth, Mix(kWhite, chip.body, 0.12));
+
+    const Colour disc = Mix(chip.body, kWhite, 0.16), discEdge = Mix(chip.body, kWhite, 0.08);
+    g = cairo_pattern_create_radial(-4, 4, 0, 0, 0, kCoinDiscRadius + 4);
+    cairo_pattern_add_color_stop_rgb(g, 0, disc.r, disc.g, disc.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, discEdge.r, discEdge.g, discEdge.b);
+    Circle(kCoinDiscRadius)(cr);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+
+    if (!amount) return;
+    const std::string text = std::to_string(chip.value);
+    for (size_t i = 0; i < text.size(); ++i)
+        CoinDigit(cr, text[i] - '0', {(i - (text.size() - 1) / 2.0) * kCoinDigitPitch, 0}, *amount);
+}
+
+// A chip button's face: the plate, lit or not, and the chip with its amount.
+void DrawButtonFace(cairo_t* cr, const Chip& chip, bool lit) {
+    if (lit) {  // a halo on the felt round the plate
+        const double reach = kButtonFrame / 2 - kButtonPlate;
+        Ramp(cr, Circle(kButtonPlate), reach, kGold, [reach](double d) {
+            const double t = d / reach;
+            return 0.7 * (1 - t) * (1 - t);
+        });
+    }
+    cairo_pattern_t* g =
+        cairo_pattern_create_linear(-kButtonPlate, kButtonPlate, kButtonPlate, -kButtonPlate);
+    const Colour top = Mix(kPlate, kWhite, 0.06);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, kPlateEdge.r, kPlateEdge.g, kPlateEdge.b);
+    Circle(kButtonPlate)(cr);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    StrokeShape(cr, Circle(kButtonPlate - 0.6), 1.2, lit ? kGoldBright : Mix(kGold, kPlate, 0.5));
+    if (lit) {  // the glow ring between the plate's edge and the chip
+        const double reach = 2.4;
+        Ramp(cr, Circle(kButtonGlow), reach, kGoldBright, [reach](double d) {
+            const double t = d / reach;
+            return 0.9 * (1 - t) * (1 - t);
+        });
+        StrokeShape(cr, Circle(kButtonGlow), 1.5, Rgb(0xfff4c8));
+    } else {
+        StrokeShape(cr, Circle(kButtonPlate - 1.6), 0.8, Rgb(0x000000, 0.6));
+    }
+    Font font = kCoinDigits;
+    font.em *= kButtonChip;
+    cairo_save(cr);
+    cairo_scale(cr, kButtonChip, kButtonChip);
+    DrawChip(cr, chip, &font);
+    cairo_restore(cr);
+}
+
+// Draws what `draw` draws, desaturated and darkened.
+void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
+    cairo_push_group(cr);
+    draw();
+    cairo_pattern_t* p = cairo_pop_group(cr);
+    cairo_surface_t* group = nullptr;
+    cairo_pattern_get_surface(p, &group);
+    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
+    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
+                  stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t px;
+                std::memcpy(&px, data + y * stride + x * 4, 4);
+                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
+                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
+                auto dim = [grey](double v) {
+                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.12) * 0.5));
+                };
+                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
+                std::memcpy(data + y * stride + x * 4, &px, 4);
+            }
+        cairo_surface_mark_dirty(image);
+    }
+    cairo_surface_unmap_image(group, image);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A chip button's frame: 0 off, 1 on (lit), 2 disabled.
+void DrawCoinButton(cairo_t* cr, const Chip& chip, int frame) {
+    if (frame == 2)
+        Dimmed(cr, [cr, &chip] { DrawButtonFace(cr, chip, false); });
+    else
+        DrawButtonFace(cr, chip, frame == 1);
+}
+
 // ---- the atlas ---------------------------------------------------------------------------------
 
 // One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws
@@ -776,6 +984,14 @@ std::vector<Art> TableArts() {
                         else
                             DrawLitTrackDigit(cr, f - 10);
                     }});
+    arts.push_back(
+        {"COIN", kCoinFrame, kCoinFrame, 5, [](cairo_t* cr, int f) { DrawChip(cr, kChips[f], nullptr); }});
+    arts.push_back({"DIGITS_COIN", kCoinDigitW, kCoinDigitH, 10, [](cairo_t* cr, int f) {
+                        CoinDigit(cr, f, {0, 0}, kCoinDigits);
+                    }});
+    for (const Chip& c : kChips)
+        arts.push_back({"COINBUTTON_" + std::to_string(c.value), kButtonFrame, kButtonFrame, 3,
+                        [c](cairo_t* cr, int f) { DrawCoinButton(cr, c, f); }});
     return arts;
 }
 
@@ -956,6 +1172,7 @@ bool BuildAtlas(Atlas& atlas, std::string& error) {
     if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TABLE"), kTableDigits, 0);
     if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TRACK"), kTrackDigits, kLitDigitEdge);
     if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_SMALL"), kSmallDigits, 0);
+    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_COIN"), kCoinDigits, kCoinDigitEdge);
     cairo_destroy(cr);
     atlas.rgba = StraightRgba(s);
     cairo_surface_destroy(s);
@@ -1030,20 +1247,109 @@ bool WriteJson(const std::filesystem::path& file, const Json& j) {
 
 // Every region the game names, and its number of frames.
 const std::vector<std::pair<std::string, int>> kExpectedRegions = {
-    {"TABLE", 1},         {"NF_RED", 3},         {"NF_BLACK", 3},      {"NF_ZERO", 3},
-    {"FIELD_FIRST12", 1}, {"FIELD_SECOND12", 1}, {"FIELD_THIRD12", 1}, {"FIELD_1TO18", 1},
-    {"FIELD_EVEN", 1},    {"FIELD_RED", 1},      {"FIELD_BLACK", 1},   {"FIELD_ODD", 1},
-    {"FIELD_19TO36", 1},  {"FIELD_COLUMN1", 1},  {"FIELD_COLUMN2", 1}, {"FIELD_COLUMN3", 1},
-    {"DIGITS_TABLE", 10}, {"DIGITS_SMALL", 10},  {"WC_BADGE", 1},      {"FELT", 1},
-    {"TRACK", 1},         {"RB_RED", 3},         {"RB_BLACK", 3},      {"RB_0", 3},
-    {"RB_3", 3},          {"RB_5", 3},           {"RB_8", 3},          {"RB_10", 3},
-    {"RB_11", 3},         {"RB_12", 3},          {"RB_23", 3},         {"RB_26", 3},
-    {"RB_30", 3},         {"RB_32", 3},          {"RB_35", 3},         {"DIGITS_TRACK", 20}};
+    {"TABLE", 1},          {"NF_RED", 3},         {"NF_BLACK", 3},       {"NF_ZERO", 3},
+    {"FIELD_FIRST12", 1},  {"FIELD_SECOND12", 1}, {"FIELD_THIRD12", 1},  {"FIELD_1TO18", 1},
+    {"FIELD_EVEN", 1},     {"FIELD_RED", 1},      {"FIELD_BLACK", 1},    {"FIELD_ODD", 1},
+    {"FIELD_19TO36", 1},   {"FIELD_COLUMN1", 1},  {"FIELD_COLUMN2", 1},  {"FIELD_COLUMN3", 1},
+    {"DIGITS_TABLE", 10},  {"DIGITS_SMALL", 10},  {"WC_BADGE", 1},       {"FELT", 1},
+    {"TRACK", 1},          {"RB_RED", 3},         {"RB_BLACK", 3},       {"RB_0", 3},
+    {"RB_3", 3},           {"RB_5", 3},           {"RB_8", 3},           {"RB_10", 3},
+    {"RB_11", 3},          {"RB_12", 3},          {"RB_23", 3},          {"RB_26", 3},
+    {"RB_30", 3},          {"RB_32", 3},          {"RB_35", 3},          {"DIGITS_TRACK", 20},
+    {"COIN", 5},           {"DIGITS_COIN", 10},   {"COINBUTTON_10", 3},  {"COINBUTTON_50", 3},
+    {"COINBUTTON_100", 3}, {"COINBUTTON_500", 3}, {"COINBUTTON_1000", 3}};
 
 struct Rect {
     std::string name;
     int x, y, w, h, frames, margin;  // y from the top
 };
+
+// The chips' art in the written atlas (its regions present, with their frames): every chip a
+// round opaque disc of its radius with its shadow to the bottom right; every digit, in any
+// place of an amount of up to four digits set as the game sets them, inside the centre disc;
+// a button's lit look brighter round its chip than the plain one, its disabled look greyer and
+// darker.
+std::string CheckChips(const std::vector<Rect>& rects, const std::vector<uint8_t>& rgba, int w,
+                       const std::string& png) {
+    auto region = [&](const std::string& name) -> const Rect& {
+        return *std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
+    };
+    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+    constexpr double T = kTexelsPerUnit;
+    char text[160];
+
+    const Rect& coin = region("COIN");
+    const int cw = coin.w / coin.frames;
+    for (int f = 0; f < coin.frames; ++f) {
+        const double cx = coin.x + f * cw + cw / 2.0, cy = coin.y + coin.h / 2.0;
+        for (int y = coin.y; y < coin.y + coin.h; ++y)
+            for (int x = coin.x + f * cw; x < coin.x + (f + 1) * cw; ++x)
+                if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) < (kCoinRadius - 0.5) * T && texel(x, y)[3] != 255)
+                    return png + ": region COIN frame " + std::to_string(f) +
+                           " is not a round chip of radius " + std::to_string(static_cast<int>(kCoinRadius)) +
+                           " in the middle of its frame";
+        const int d = static_cast<int>(std::lround((kCoinRadius + 0.5) * T / std::sqrt(2.0)));
+        const uint8_t lowerRight = texel(static_cast<int>(cx) + d, static_cast<int>(cy) + d)[3],
+                      upperLeft = texel(static_cast<int>(cx) - d - 1, static_cast<int>(cy) - d - 1)[3];
+        if (lowerRight < 64 || upperLeft != 0)
+            return png + ": region COIN frame " + std::to_string(f) +
+                   ": its shadow does not fall to the bottom right";
+    }
+
+    const Rect& digits = region("DIGITS_COIN");
+    const int dw = digits.w / digits.frames;
+    for (int place = 0; place < kCoinMaxDigits; ++place) {
+        const double offset = (place - (kCoinMaxDigits - 1) / 2.0) * kCoinDigitPitch * T;
+        for (int f = 0; f < digits.frames; ++f)
+            for (int v = 0; v < digits.h; ++v)
+                for (int u = 0; u < dw; ++u) {
+                    if (texel(digits.x + f * dw + u, digits.y + v)[3] == 0) continue;
+                    const double r = std::hypot(offset + u + 0.5 - dw / 2.0, v + 0.5 - digits.h / 2.0) / T;
+                    if (r > kCoinDiscRadius) {
+                        std::snprintf(text, sizeof text,
+                                      ": region DIGITS_COIN: digit %d in place %d of %d reaches %.1f units "
+                                      "from a chip's centre, outside its disc of %.1f",
+                                      f, place + 1, kCoinMaxDigits, r, kCoinDiscRadius);
+                        return png + text;
+                    }
+                }
+    }
+
+    for (const Chip& chip : kChips) {
+        const Rect& b = region("COINBUTTON_" + std::to_string(chip.value));
+        const int bw = b.w / b.frames;
+        // Mean luminance and chroma of a frame's visible texels, and the luminance of the ring
+        // between the chip and the plate's edge.
+        struct Look {
+            double luminance = 0, chroma = 0, ring = 0;
+        };
+        Look looks[3];
+        for (int f = 0; f < 3; ++f) {
+            double weight = 0, ringWeight = 0;
+            const double cx = b.x + f * bw + bw / 2.0, cy = b.y + b.h / 2.0;
+            for (int y = b.y; y < b.y + b.h; ++y)
+                for (int x = b.x + f * bw; x < b.x + (f + 1) * bw; ++x) {
+                    const uint8_t* t = texel(x, y);
+                    const double a = t[3] / 255.0, r = t[0] / 255.0, g = t[1] / 255.0, bl = t[2] / 255.0;
+                    const double l = 0.3 * r + 0.59 * g + 0.11 * bl;
+                    looks[f].luminance += a * l;
+                    looks[f].chroma += a * (std::max({r, g, bl}) - std::min({r, g, bl}));
+                    weight += a;
+                    const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / T;
+                    if (d > kCoinRadius * kButtonChip + 1 && d < kButtonPlate - 1) {
+                        looks[f].ring += a * l;
+                        ringWeight += a;
+                    }
+                }
+            looks[f].luminance /= weight, looks[f].chroma /= weight, looks[f].ring /= ringWeight;
+        }
+        const std::string name = png + ": region " + b.name;
+        if (looks[1].ring < 2 * looks[0].ring) return name + ": frame 1 (on) is not lit round its chip";
+        if (looks[2].luminance > 0.7 * looks[0].luminance || looks[2].chroma > 0.4 * looks[0].chroma)
+            return name + ": frame 2 (disabled) is not greyer and darker than frame 0 (off)";
+    }
+    return "";
+}
 
 // The first fault of the written files, or "" when there is none.
 std::string CheckOutput(const std::filesystem::path& dir) {
@@ -1120,6 +1426,8 @@ std::string CheckOutput(const std::filesystem::path& dir) {
                 return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
         }
     }
+
+    if (const std::string fault = CheckChips(rects, rgba, w, png); !fault.empty()) return fault;
 
     // 37 cells of distinct numbers, each next to the one before it on the wheel, going round the
     // track the same way, each with its region.
@@ -1339,6 +1647,33 @@ void Compose(Screen& s, const Atlas& atlas) {
     }
     s.Sprite(atlas, "WC_BADGE", 0, {0, -70});
     s.Number(atlas, "DIGITS_SMALL", 27, 0, {0, -70}, kSmallDigitPitch);
+
+    // Chips with their amounts: on red, black, green and lit cells, on a split and a corner,
+    // on the racetrack, and each kind on the felt.
+    auto chip = [&](int kind, int amount, Point at) {
+        s.Sprite(atlas, "COIN", kind, at);
+        s.Number(atlas, "DIGITS_COIN", amount, 0, at, kCoinDigitPitch);
+    };
+    auto between = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    chip(0, 10, cell(7));
+    chip(2, 100, cell(26));
+    chip(1, 50, cell(14));
+    chip(2, 100, cell(20));
+    chip(3, 500, cell(29));
+    chip(4, 1000, cell(27));
+    chip(0, 250, between(cell(31), cell(35)));
+    chip(1, 50, between(cell(10), cell(13)));
+    chip(2, 100, {one.x + kZeroX - 4, one.y + kZeroY});
+    chip(4, 9990, {one.x + kChanceX + 5 * kChanceW, one.y + kChanceY});
+    chip(3, 500, {track.x - 253 + 6 * kTrackCellW, track.y + kTopRowY});
+    for (int k = 0; k < 5; ++k)
+        chip(k, kChips[k].value, {-540, 240.0 - 60 * k});
+
+    // The chip buttons in their three looks: off, on, disabled.
+    for (int k = 0; k < 5; ++k)
+        for (int f = 0; f < 3; ++f)
+            s.Sprite(atlas, "COINBUTTON_" + std::to_string(kChips[k].value), f,
+                     {440.0 + 70 * f, 290.0 - 70 * k});
 }
 
 bool WritePreview(const Atlas& atlas, const std::string& file) {
