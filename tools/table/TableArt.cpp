@@ -1,5 +1,6 @@
 // table_art: draws the betting table's atlas (the printed table, the racetrack, highlights,
-// digits, the felt) with Cairo, and writes the racetrack's geometry.
+// digits, the felt, the chips and the chip buttons) with Cairo, and writes the racetrack's
+// geometry.
 //
 //   table_art OUT_DIR                  writes OUT_DIR/table/table.atlas_tex.png, table.regions.json
 //                                      and racetrack.json, then reads them back and checks them
@@ -118,7 +119,7 @@ constexpr double kCoinDiscRadius = 16.05;                    // the plain centre
 constexpr int kCoinInserts = 6;                              // white rectangles round the rim ...
 constexpr double kCoinInsertWidth = 4.6;                     // ... this wide along it
 constexpr double kCoinShadowOffset = 1.1;                    // right and down: ~1.5 units
-constexpr double kCoinShadowIn = 0.6, kCoinShadowOut = 0.4;  // its soft edge about the radius
+constexpr double kCoinShadowIn = 0.8, kCoinShadowOut = 0.2;  // its soft edge about the radius
 constexpr double kCoinDigitW = 8, kCoinDigitH = 12;          // a digit's frame
 constexpr double kCoinDigitEm = 12.7;                        // digits ~9.7 units high
 constexpr double kCoinDigitEdge = 0.6;                       // their dark outline
@@ -842,7 +843,7 @@ void DrawChip(cairo_t* cr, const Chip& chip, const Font* amount) {
 // A chip button's face: the plate, lit or not, and the chip with its amount.
 void DrawButtonFace(cairo_t* cr, const Chip& chip, bool lit) {
     if (lit) {  // a halo on the felt round the plate
-        const double reach = kButtonFrame / 2 - kButtonPlate;
+        const double reach = kButtonFrame / 2 - 1.0 * kFrameMargin / kTexelsPerUnit - kButtonPlate;
         Ramp(cr, Circle(kButtonPlate), reach, kGold, [reach](double d) {
             const double t = d / reach;
             return 0.7 * (1 - t) * (1 - t);
@@ -1615,7 +1616,8 @@ struct Screen {
     }
 };
 
-// The table above the racetrack, with every number, a few lit and dark highlights and a badge.
+// The table above the racetrack, with every number, a few lit and dark highlights and a badge,
+// chips with their amounts, and the chip buttons beside the table.
 void Compose(Screen& s, const Atlas& atlas) {
     s.Sprite(atlas, "FELT", 0, {0, 0}, {1280, 720});
     const Point table = {0, 150}, one = {table.x - kTableX, table.y - kTableY};
