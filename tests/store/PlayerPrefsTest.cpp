@@ -47,6 +47,9 @@ TEST_F(PlayerPrefsTest, ActsOnTheStoreTheEngineOpened) {
 
     EXPECT_TRUE(PlayerPrefs::DeleteKey("history"));
     EXPECT_FALSE(store->HasKey("history"));
+    EXPECT_TRUE(PlayerPrefs::Write({StoreChange::Int("credits", 900), StoreChange::Delete("volume")}));
+    EXPECT_EQ(store->GetInt("credits"), 900);
+    EXPECT_FALSE(store->HasKey("volume"));
     EXPECT_TRUE(PlayerPrefs::DeleteAll());
     EXPECT_FALSE(store->HasKey("credits"));
 }
@@ -58,6 +61,7 @@ TEST_F(PlayerPrefsTest, WithoutAStoreReadsAnswerDefaultsAndWritesWarnOnce) {
     EXPECT_FALSE(PlayerPrefs::SetString("history", "0"));
     EXPECT_FALSE(PlayerPrefs::DeleteKey("history"));
     EXPECT_FALSE(PlayerPrefs::DeleteAll());
+    EXPECT_FALSE(PlayerPrefs::Write({StoreChange::Int("credits", 1000)}));
     EXPECT_FALSE(PlayerPrefs::Save());
 
     EXPECT_EQ(PlayerPrefs::GetInt("credits", 7), 7);

@@ -207,6 +207,120 @@ TEST_F(SettingsStoreTest, DeletingKeysLastsAcrossRuns) {
     EXPECT_EQ(mStore->GetInt("credits"), 50);
 }
 
+// A write of several keys: sets of every kind and a delete, all there together after a restart.
+TEST_F(SettingsStoreTest, AWriteOfSeveralKeysSetsAndDeletesThemTogether) {
+    ASSERT_TRUE(mStore->SetInt("credits", 1000));
+    ASSERT_TRUE(mStore->SetInt("pending", 50));
+    ASSERT_TRUE(mStore->SetString("volume", "loud"));
+
+    EXPECT_TRUE(
+        mStore->Write({StoreChange::Int("credits", int64_t{1} << 40), StoreChange::Float("volume", 0.5f),
+                       StoreChange::String("history", "[17,0,32]"), StoreChange::Delete("pending"),
+                       StoreChange::Delete("never written")}));
+    EXPECT_TRUE(mStore->Write({})) << "an empty write is no failure";
+    Reopen();
+    EXPECT_EQ(mStore->GetInt("credits"), int64_t{1} << 40);
+    EXPECT_EQ(mStore->GetFloat("volume"), 0.5f) << "a write of another kind replaces the kind";
+    EXPECT_EQ(mStore->GetString("history"), "[17,0,32]");
+    EXPECT_FALSE(mStore->HasKey("pending"));
+    EXPECT_FALSE(mStore->HasKey("never written"));
+}
+
+// A change that fails, wherever it stands in the list, takes the changes before it back with it.
+// SQLite's own refusal is made by a trigger that another connection adds, as a hand edit would.
+TEST_F(SettingsStoreTest, AFailingChangeLeavesEveryKeyOld) {
+    ASSERT_TRUE(mStore->SetInt("credits", 1000));
+    ASSERT_TRUE(mStore->SetString("history", "[17,0,32]"));
+    ASSERT_TRUE(mStore->SetInt("pending", 50));
+    ASSERT_EQ(RunSql(mFile,
+                     "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'refused' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused by a trigger'); END;"),
+              "");
+    const struct {
+        const char* name;
+        std::vector<StoreChange> changes;
+        const char* failed;  // what the warning says of the change that failed
+    } cases[] = {
+        {"a NaN in the middle",
+         {StoreChange::Int("credits", 990), StoreChange::Float("volume", std::nanf("")),
+          StoreChange::String("history", "[5]")},
+         "key 'volume': NaN cannot be stored"},
+        {"SQLite refuses the last change",
+         {StoreChange::Int("credits", 990), StoreChange::Delete("pending"),
+          StoreChange::String("history", "[5]"), StoreChange::Int("refused", 1)},
+         "key 'refused': refused by a trigger"},
+        {"SQLite refuses the first change",
+         {StoreChange::Int("refused", 1), StoreChange::Int("credits", 990)},
+         "key 'refused': refused by a trigger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_FALSE(mStore->Write(c.changes));
+        EXPECT_EQ(log.Count(LogLevel::WARNING), 1u);
+        EXPECT_TRUE(log.Contains(
+            "settings store '" + mFile + "': cannot write key '" + c.changes.front().Key() + "' and " +
+                std::to_string(c.changes.size() - 1) + " more in one transaction, none written: " + c.failed,
+            LogLevel::WARNING));
+        EXPECT_EQ(mStore->GetInt("credits"), 1000);
+        EXPECT_EQ(mStore->GetString("history"), "[17,0,32]");
+        EXPECT_EQ(mStore->GetInt("pending"), 50);
+        EXPECT_FALSE(mStore->HasKey("volume"));
+        EXPECT_FALSE(mStore->HasKey("refused"));
+    }
+    // No transaction was left open: the next write goes through and lasts.
+    EXPECT_TRUE(mStore->Write({StoreChange::Int("credits", 990), StoreChange::Delete("pending")}));
+    ASSERT_EQ(RunSql(mFile, "DROP TRIGGER refuse;"), "");
+    Reopen();
+    EXPECT_EQ(mStore->GetInt("credits"), 990);
+    EXPECT_FALSE(mStore->HasKey("pending"));
+}
+
+// A full disk makes the commit itself fail, after every change went through (made as in the
+// one-key test above, in a child).
+TEST_F(SettingsStoreTest, AWriteOfSeveralKeysOnAFullDiskLeavesEveryKeyOld) {
+    ASSERT_TRUE(mStore->SetInt("credits", 1000));
+    ASSERT_TRUE(mStore->SetString("history", "[17,0,32]"));
+    mStore.reset();
+
+    auto writeOnAFullDisk = [this] {
+        signal(SIGXFSZ, SIG_IGN);
+        std::string error;
+        auto store = SettingsStore::Open(mFile, &error);
+        if (!store) std::_Exit(10);
+        rlimit unlimited{};
+        getrlimit(RLIMIT_FSIZE, &unlimited);
+        rlimit full = unlimited;
+        full.rlim_cur = 0;
+
+        LogCapture log;
+        setrlimit(RLIMIT_FSIZE, &full);
+        bool answered = store->Write(
+            {StoreChange::Int("credits", 990), StoreChange::String("history", std::string(20'000, '7'))});
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        for (const LogCapture::Line& line : log.Lines())
+            fprintf(stderr, "logged: %s\n", line.text.c_str());
+        int faults = 0;
+        if (answered) faults |= 1;
+        if (log.Count(LogLevel::WARNING) != 1) faults |= 2;
+        if (!log.Contains("cannot write key 'credits' and 1 more in one transaction, none written: ",
+                          LogLevel::WARNING))
+            faults |= 4;
+        if (store->GetInt("credits") != 1000 || store->GetString("history") != "[17,0,32]") faults |= 8;
+        if (!store->SetInt("credits", 1000)) faults |= 16;
+        std::_Exit(faults);
+    };
+    EXPECT_EXIT(writeOnAFullDisk(), testing::ExitedWithCode(0), "logged: ")
+        << "faults: 1 answered true, 2 not one warning, 4 warning not of the write, 8 a key changed, 16 "
+           "the store took no write after";
+
+    Reopen();
+    EXPECT_EQ(mStore->GetInt("credits"), 1000);
+    EXPECT_EQ(mStore->GetString("history"), "[17,0,32]");
+    std::string problem;
+    EXPECT_TRUE(mStore->CheckIntegrity(&problem)) << problem;
+}
+
 TEST_F(SettingsStoreTest, SaveKeepsWhatWasWritten) {
     ASSERT_TRUE(mStore->SetInt("credits", 250));
     EXPECT_TRUE(mStore->Save());

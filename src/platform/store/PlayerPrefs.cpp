@@ -66,6 +66,11 @@ bool PlayerPrefs::DeleteAll() {
     return gStore ? gStore->DeleteAll() : Dropped("DeleteAll", nullptr);
 }
 
+bool PlayerPrefs::Write(const std::vector<StoreChange>& changes) {
+    if (gStore) return gStore->Write(changes);
+    return Dropped("Write", changes.empty() ? nullptr : &changes.front().Key());
+}
+
 bool PlayerPrefs::Save() {
     return gStore && gStore->Save();
 }

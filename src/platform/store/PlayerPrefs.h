@@ -6,6 +6,9 @@
 // answer their defaults and writes are dropped with one warning. Main thread only.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/store/StoreChange.h"
 
 class SettingsStore;
 
@@ -26,5 +29,7 @@ public:
     static bool HasKey(const std::string& key);
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
+    // Several keys in one transaction, all or none (SettingsStore::Write).
+    static bool Write(const std::vector<StoreChange>& changes);
     static bool Save();
 };

@@ -36,6 +36,7 @@ constexpr const char* kUpsertSql =
     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
+constexpr const char* kNaNReason = "NaN cannot be stored";
 
 // A statement is shared by every call, so whatever way a call leaves, the statement must be
 // ready for the next one and must no longer point into the caller's strings.
@@ -223,50 +224,105 @@ std::string SettingsStore::RecoveryNotice() const {
 }
 
 bool SettingsStore::SetInt(const std::string& key, int64_t value) {
-    return Upsert(key, Kind::INT, sqlite3_bind_int64(mUpsert, 3, value));
+    std::string reason;
+    return Upsert(key, Kind::INT, sqlite3_bind_int64(mUpsert, 3, value), reason) ||
+           Failed("cannot write", &key, reason);
 }
 
 bool SettingsStore::SetFloat(const std::string& key, float value) {
     // SQLite turns a NaN into NULL, which would read back as the default; refuse it instead.
-    if (std::isnan(value)) {
-        Warn("cannot write", &key, "NaN cannot be stored");
-        return false;
-    }
-    return Upsert(key, Kind::FLOAT, sqlite3_bind_double(mUpsert, 3, value));
+    if (std::isnan(value)) return Failed("cannot write", &key, kNaNReason);
+    std::string reason;
+    return Upsert(key, Kind::FLOAT, sqlite3_bind_double(mUpsert, 3, value), reason) ||
+           Failed("cannot write", &key, reason);
 }
 
 bool SettingsStore::SetString(const std::string& key, const std::string& value) {
-    return Upsert(key, Kind::STRING, BindText(mUpsert, 3, value));
-}
-
-bool SettingsStore::Upsert(const std::string& key, Kind kind, int bound) {
-    StatementReset reset(mUpsert);
-    if (bound == SQLITE_OK) bound = BindText(mUpsert, 1, key);
-    if (bound == SQLITE_OK) bound = sqlite3_bind_int(mUpsert, 2, static_cast<int>(kind));
-    if (bound != SQLITE_OK) {
-        Warn("cannot write", &key, sqlite3_errstr(bound));
-        return false;
-    }
-    return Change(mUpsert, "cannot write", &key);
+    std::string reason;
+    return Upsert(key, Kind::STRING, BindText(mUpsert, 3, value), reason) ||
+           Failed("cannot write", &key, reason);
 }
 
 bool SettingsStore::DeleteKey(const std::string& key) {
-    StatementReset reset(mDelete);
-    if (int bound = BindText(mDelete, 1, key); bound != SQLITE_OK) {
-        Warn("cannot delete", &key, sqlite3_errstr(bound));
-        return false;
-    }
-    return Change(mDelete, "cannot delete", &key);
+    std::string reason;
+    return Remove(key, reason) || Failed("cannot delete", &key, reason);
 }
 
 bool SettingsStore::DeleteAll() {
     StatementReset reset(mDeleteAll);
-    return Change(mDeleteAll, "cannot delete all keys", nullptr);
+    std::string reason;
+    return Run(mDeleteAll, reason) || Failed("cannot delete all keys", nullptr, reason);
 }
 
-bool SettingsStore::Change(sqlite3_stmt* statement, const char* action, const std::string* key) {
+bool SettingsStore::Write(const std::vector<StoreChange>& changes) {
+    if (changes.empty()) return true;
+    std::string reason;
+    const StoreChange* failed = nullptr;
+    if (sqlite3_exec(mDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        reason = sqlite3_errmsg(mDb);
+    } else {
+        for (const StoreChange& change : changes) {
+            if (!Apply(change, reason)) {
+                failed = &change;
+                break;
+            }
+        }
+        if (!failed) {
+            if (sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+            reason = sqlite3_errmsg(mDb);
+        }
+        // SQLite ends the transaction itself on some faults (a full disk, say); on the others it
+        // is still open, with the changes made so far.
+        if (!sqlite3_get_autocommit(mDb)) sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    std::string line = "settings store '" + mFile + "': cannot write key '" + changes.front().Key() + "'";
+    if (changes.size() > 1) line += " and " + std::to_string(changes.size() - 1) + " more in one transaction";
+    line += ", none written: ";
+    if (failed) line += "key '" + failed->Key() + "': ";
+    Log::Warning(line + reason);
+    return false;
+}
+
+bool SettingsStore::Upsert(const std::string& key, Kind kind, int bound, std::string& reason) {
+    StatementReset reset(mUpsert);
+    if (bound == SQLITE_OK) bound = BindText(mUpsert, 1, key);
+    if (bound == SQLITE_OK) bound = sqlite3_bind_int(mUpsert, 2, static_cast<int>(kind));
+    if (bound != SQLITE_OK) {
+        reason = sqlite3_errstr(bound);
+        return false;
+    }
+    return Run(mUpsert, reason);
+}
+
+bool SettingsStore::Remove(const std::string& key, std::string& reason) {
+    StatementReset reset(mDelete);
+    if (int bound = BindText(mDelete, 1, key); bound != SQLITE_OK) {
+        reason = sqlite3_errstr(bound);
+        return false;
+    }
+    return Run(mDelete, reason);
+}
+
+bool SettingsStore::Apply(const StoreChange& change, std::string& reason) {
+    const std::string& key = change.Key();
+    const StoreChange::Value& value = change.NewValue();
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return Upsert(key, Kind::INT, sqlite3_bind_int64(mUpsert, 3, *number), reason);
+    if (const auto* number = std::get_if<float>(&value)) {
+        if (std::isnan(*number)) {
+            reason = kNaNReason;
+            return false;
+        }
+        return Upsert(key, Kind::FLOAT, sqlite3_bind_double(mUpsert, 3, *number), reason);
+    }
+    if (const auto* text = std::get_if<std::string>(&value))
+        return Upsert(key, Kind::STRING, BindText(mUpsert, 3, *text), reason);
+    return Remove(key, reason);
+}
+
+bool SettingsStore::Run(sqlite3_stmt* statement, std::string& reason) {
     if (sqlite3_step(statement) == SQLITE_DONE) return true;
-    Warn(action, key, sqlite3_errmsg(mDb));
+    reason = sqlite3_errmsg(mDb);
     return false;
 }
 
@@ -324,6 +380,11 @@ bool SettingsStore::CheckIntegrity(std::string* problem) const {
     if (rc != SQLITE_DONE) found = sqlite3_errmsg(mDb);
     if (found == "ok") return true;
     if (problem) *problem = found;
+    return false;
+}
+
+bool SettingsStore::Failed(const char* action, const std::string* key, const std::string& reason) const {
+    Warn(action, key, reason.c_str());
     return false;
 }
 

@@ -10,6 +10,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/store/StoreChange.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +52,13 @@ public:
     bool DeleteKey(const std::string& key);
     bool DeleteAll();
 
+    // Several keys at once, in one transaction: when the call returns, either every change is in
+    // the journal or none is, and a process killed at any moment leaves all keys old or all new.
+    // A change that fails (a NaN, a refusal of SQLite, a full disk) answers false, logs one
+    // warning naming the file, the first key and what failed, and leaves every key as it was.
+    // An empty list writes nothing and answers true.
+    bool Write(const std::vector<StoreChange>& changes);
+
     // Writes are committed when they return, so there is nothing left to do; kept for callers
     // written against an engine whose preferences lived in memory until saved.
     bool Save() { return true; }
@@ -77,10 +87,15 @@ private:
     SettingsStore(std::string file, sqlite3* db);
     bool SetUp(std::string* error);
     // Stores the value that the caller bound as the upsert's value parameter; `bound` is the
-    // result of that binding, so each setter binds only its own kind of value.
-    bool Upsert(const std::string& key, Kind kind, int bound);
-    // Runs a write statement to its end; `key` is named in the warning, or none for all keys.
-    bool Change(sqlite3_stmt* statement, const char* action, const std::string* key);
+    // result of that binding, so each setter binds only its own kind of value. These answer
+    // false with `reason` set, and log nothing: their callers say what the write was.
+    bool Upsert(const std::string& key, Kind kind, int bound, std::string& reason);
+    bool Remove(const std::string& key, std::string& reason);
+    bool Apply(const StoreChange& change, std::string& reason);
+    // Runs a write statement to its end.
+    bool Run(sqlite3_stmt* statement, std::string& reason);
+    // Logs the failed write of one key (or of all keys, with none) and answers false.
+    bool Failed(const char* action, const std::string* key, const std::string& reason) const;
     // The kind that `key` holds, with the select positioned on its row (OTHER when the row's
     // value is not of the kind it names); the caller resets it.
     Kind Find(const std::string& key) const;
