@@ -7,18 +7,24 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/input/Input.h"
+#include "sprites/ButtonScript.h"
 #include "table/AFieldScript.h"
+#include "table/CoinButtonScript.h"
+#include "table/CoinScript.h"
 
 REGISTER_COMPONENT(TableDemoScript, Component, &TableDemoScript::Describe);
 
 void TableDemoScript::Describe(FieldTable<TableDemoScript>& f) {
     f.Field("Layout1", &TableDemoScript::Layout1);
     f.Field("Layout2", &TableDemoScript::Layout2);
+    f.Field("CoinPrefab", &TableDemoScript::CoinPrefab);
+    f.Field("CoinsContainer", &TableDemoScript::CoinsContainer);
 }
 
 const MessageMap& TableDemoScript::Messages() const {
-    static const MessageMap map =
-        MessageMap(Component::Messages()).On("OnFieldPressed", &TableDemoScript::OnFieldPressed);
+    static const MessageMap map = MessageMap(Component::Messages())
+                                      .On("OnFieldPressed", &TableDemoScript::OnFieldPressed)
+                                      .On("OnButton", &TableDemoScript::OnButton);
     return map;
 }
 
@@ -35,7 +41,38 @@ void TableDemoScript::OnFieldPressed(AFieldScript* field) {
         mLit.erase(lit);
 }
 
+// A press on a chip button: a chip of its value follows the pointer from the button, the one
+// chip of a new betting action.
+void TableDemoScript::OnButton(OnButtonScript* button) {
+    if (!button || !button->ButtonPressedFlag || button->ButtonHeldFlag || !CoinPrefab) return;
+    const auto* chips = button->GetNode().GetComponent<CoinButtonScript>();
+    if (!chips) return;
+    CoinScript::StoreLastValidCoins(true);
+    CoinScript::SetCoin(chips->CoinValue, *CoinPrefab, CoinsContainer.Get(), button->GetNode().Position(),
+                        true);
+    CoinScript::StoreLastValidCoins(false);
+}
+
 void TableDemoScript::Update() {
+    std::erase_if(mLogged, [](const auto& l) { return !l.first; });
+    for (const Ref<CoinScript>& chip : CoinScript::msCoinsList) {
+        if (!chip || chip->IsNewAndActive() || chip->mMouseDownFlag) continue;
+        std::vector<AFieldScript::FieldType> fields;
+        for (const Ref<AFieldScript>& f : chip->GetFieldsList())
+            if (f) fields.push_back(f->GetFieldType());
+        std::sort(fields.begin(), fields.end());
+        std::string bet = "chip " + std::to_string(chip->GetWager()) + " on";
+        for (const AFieldScript::FieldType t : fields)
+            bet += std::string(" ") + AFieldScript::Name(t);
+        auto logged =
+            std::find_if(mLogged.begin(), mLogged.end(), [&](const auto& l) { return l.first == chip; });
+        if (logged != mLogged.end() && logged->second == bet) continue;
+        Log::Info(bet);
+        if (logged == mLogged.end())
+            mLogged.emplace_back(chip, bet);
+        else
+            logged->second = bet;
+    }
     if (Input::GetKeyDown(KeyCode::TAB) && Layout1 && Layout2) {
         for (const Ref<AFieldScript>& f : mLit)
             if (f) f->LightFieldAndSubFields(false);
@@ -44,16 +81,7 @@ void TableDemoScript::Update() {
         Layout2->SetActive(!table);
         Layout1->SetActive(table);
     }
-    if (Input::GetKeyDown(static_cast<KeyCode>('w'))) {
-        // What a chip of 10 on each number would pay: 350 on every number.
-        mWinningChanceFlag = !mWinningChanceFlag;
-        AFieldScript::ResetAllWinningChances();
-        AFieldScript::HideAllWinningChances();
-        if (mWinningChanceFlag)
-            for (int n = 0; n < AFieldScript::kNrOfNumbers; ++n)
-                if (AFieldScript* f = AFieldScript::GetFieldByType(static_cast<AFieldScript::FieldType>(n))) {
-                    f->AddWinningChance(350);
-                    f->ShowWinningChance(true);
-                }
-    }
+    // What every number would bring back with the chips on the table.
+    if (Input::GetKeyDown(static_cast<KeyCode>('w')))
+        CoinScript::ShowWinningChance(!CoinScript::IsWinningChanceShown());
 }

@@ -24,7 +24,7 @@ public:
 
     // Bets are closed and the round is running.
     static bool IsRunning();
-    // The most that one field may hold.
+    // The table's limit of the total wager: 9990.
     static int32_t GetMaxWager();
     // The chips one press lays: the numbers of the armed final, 2 * mNrOfNeighbors + 1 with a
     // neighbour button armed, else 1.

@@ -51,6 +51,8 @@ public:
     static void LockAll(bool lockFlag, bool lockAsLongAsAppPausedFlag);
     static bool IsLockedAll() { return msLockAllFlag; }
     void Lock(bool lockFlag, bool lockAsLongAsAppPausedFlag);
+    // Locked by itself, the global lock aside.
+    bool IsLockedSelf() const { return mLockFlag; }
     // Locked by itself, or by the global lock unless it ignores it.
     bool IsLocked() const { return mLockFlag || (msLockAllFlag && !IgnoreLockAllFlag); }
 

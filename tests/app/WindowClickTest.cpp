@@ -19,7 +19,8 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
     RunningProgram game("--scene buttons --frames 300 --data-dir " + folder.File("data"));
     // The button fills the middle of the 1280 x 800 window. Clicks reach only a mapped window.
     const std::string at =
-        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool "
+        "mousemove "
         "--window {} 640 400";
     ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
@@ -42,16 +43,45 @@ TEST(WindowClickTest, AClickOnTheTableReachesTheField) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
     const TempFolder folder("click");
-    RunningProgram game("--scene table --window 1280x720 --frames 240 --data-dir " + folder.File("data"));
+    // Escape ends the run once the click is done; the frames only bound it.
+    RunningProgram game("--scene table --window 1280x720 --frames 3600 --data-dir " + folder.File("data"));
     // Number 17 is centred at world (-285.5 + 5 * 53, 120 + 68): pixel (620, 172) of the window.
     const std::string at =
-        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool mousemove "
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool "
+        "mousemove "
         "--window {} 620 172";
-    ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
-    RunCommand("xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1");
+    // The scene loads after the window shows: give it time before the click.
+    ASSERT_EQ(RunCommand("sleep 3 && " + at), 0);
+    RunCommand(
+        "xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1 && sleep 0.5 && xdotool search --onlyvisible "
+        "--name '^Roulette$' | head -n 1 | xargs -I{} xdotool key --window {} Escape");
     const ProgramResult r = game.Finish();
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("info: field BFIELD_17 pressed\n"), std::string::npos) << r.output;
+}
+
+// A chip pulled out of the chip button of 10 and dragged onto the border of 17 and 20 lies
+// there as a split. The finger holds a chip 110 units below it.
+TEST(WindowClickTest, AChipDraggedOntoABorderIsASplit) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    const TempFolder folder("drag");
+    RunningProgram game("--scene table --window 1280x720 --frames 3600 --data-dir " + folder.File("data"));
+    // The button of 10 is at world (-260, -262), pixel (380, 622); the border of 17 and 20 at
+    // world (6, 188), so the finger goes to world (6, 78), pixel (646, 282).
+    const std::string window =
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
+    ASSERT_EQ(RunCommand("sleep 3 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 622"), 0);
+    std::string drag = "xdotool mousedown 1 && sleep 0.2";
+    for (int i = 1; i <= 10; ++i)
+        drag += " && " + window + " | xargs -I{} xdotool mousemove --window {} " +
+                std::to_string(380 + (646 - 380) * i / 10) + " " +
+                std::to_string(622 + (282 - 622) * i / 10) + " && sleep 0.05";
+    RunCommand(drag + " && sleep 0.3 && xdotool mouseup 1 && sleep 1 && " + window +
+               " | xargs -I{} xdotool key --window {} Escape");
+    const ProgramResult r = game.Finish();
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("info: chip 10 on BFIELD_17 BFIELD_20\n"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ const std::vector<std::array<double, 2>> kTableOutline = {
 constexpr double kTrackStraight = 299;  // the caps' centres are at x = -299 and 299
 constexpr double kTrackInner = 50, kTrackOuter = 95;
 constexpr double kTrackCellW = 46, kTrackCellH = 45;
+// The collision box of a cap cell, a square around its label: the cells' bounding boxes overlap
+// their neighbours', and a chip lying on two racetrack numbers makes no bet. A chip's box (24)
+// centred on it stays clear of the neighbouring cells' boxes.
+constexpr double kShapedCollider = 26;
 constexpr double kTrackW = 804, kTrackH = 206;
 constexpr int kTopRow[12] = {36, 13, 27, 6, 34, 17, 25, 2, 21, 4, 19, 15};  // left to right
 constexpr double kTopRowX = -253, kTopRowY = 72.5;
@@ -351,8 +355,8 @@ std::vector<TrackCell> TrackCells() {
                          true,
                          position,
                          {labelAt.x - position.x, labelAt.y - position.y},
-                         {centre.x - position.x, centre.y - position.y},
-                         {0.8 * (x1 - x0), 0.8 * (y1 - y0)},
+                         {labelAt.x - position.x, labelAt.y - position.y},
+                         {kShapedCollider, kShapedCollider},
                          {std::ceil(x1 - x0) + 2, std::ceil(y1 - y0) + 2}});
     };
     auto sector = [&](int n, Point c, double fromDeg, double toDeg) {

@@ -120,11 +120,13 @@ private:
     Node* FindTemplate(const std::string& name) const {
         Engine* engine = Engine::Current();
         if (!engine) Fail("template '" + ErrorText(name) + "' named with no engine running");
+        Node* root = nullptr;
         try {
-            return engine->Template(name);
+            root = engine->Template(name);
         } catch (const SceneError& e) {
             Fail(std::string("template '") + ErrorText(name) + "': " + e.what());
         }
+        return root;
     }
 
     Node* FindPath(std::string_view path) const {
