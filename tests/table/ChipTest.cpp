@@ -20,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "sprites/ButtonScript.h"
 #include "sprites/SpriteDigitsScript.h"
+#include "sprites/SpriteScript.h"
 #include "table/AFieldScript.h"
 #include "table/CoinScript.h"
 #include "table/NumberFieldScript.h"
@@ -215,6 +216,32 @@ TEST_F(ChipTest, TwoChipsOnOneBetMergeAndALyingChipMovesToAnotherBet) {
     Frames(30);
     EXPECT_EQ(first->GetNode().Position(), lying);
     EXPECT_EQ(Bet(first), (std::vector<int>{T(FT::FIELD_RED)}));
+}
+
+// While a chip is dragged the fields of the bet under it light; half a second after it lies
+// down they go dark again.
+TEST_F(ChipTest, TheFieldsUnderADraggedChipLightUntilItHasLainForHalfASecond) {
+    Set(10, N(1));
+    Set(10, N(2));
+    const glm::vec3 button = engine.Find("/Table/CoinButtons/Coin10")->Position();
+    const glm::vec3 finger = Mid(At(17), At(20)) - glm::vec3(0, 110, 0);
+    Pointer(Kind::POINTER_DOWN, button);
+    Move(button, finger, 8);
+    Frames(15);  // the selection follows the chip a few physics steps late
+    const auto lit = [](int n) {
+        return dynamic_cast<NumberFieldScript*>(F(N(n)))->mSprite->GetNode().ActiveSelf();
+    };
+    EXPECT_TRUE(lit(17));
+    EXPECT_TRUE(lit(20));
+    EXPECT_FALSE(lit(18));
+    EXPECT_EQ(CoinScript::GetNrOfValidCoins(), 2) << "the chip being dragged is not laid yet";
+    Pointer(Kind::POINTER_UP, finger);
+    Frames(10);
+    EXPECT_TRUE(lit(17));
+    EXPECT_EQ(CoinScript::GetNrOfValidCoins(), 3);
+    Frames(30);
+    EXPECT_FALSE(lit(17));
+    EXPECT_FALSE(lit(20));
 }
 
 TEST_F(ChipTest, AChipOverTheLimitOrTheCreditsIsRefused) {
