@@ -401,6 +401,29 @@ TEST_F(ChipTest, ChipButtonsLockAtTheLimits) {
     Slotgame::Credits(8995);
     Frames(1);
     EXPECT_TRUE(locked(10)) << "8990 of 8995 credits are on the table";
+
+    // During a spin every button is held by the global lock; the chip buttons lock themselves
+    // as well, so they show their disabled picture.
+    CoinScript::DeleteCoins();
+    Slotgame::Credits(100000);
+    Frames(2);
+    EXPECT_FALSE(locked(10));
+    auto* game = engine.ActiveScene().CreateNode("Game")->AddComponent<GameScript>();
+    game->mRunFlag = true;
+    OnButtonScript::LockAll(true, false);
+    Frames(2);
+    for (int value : {10, 50, 100, 500, 1000}) {
+        EXPECT_TRUE(locked(value)) << value;
+        EXPECT_EQ(engine.Find("/Table/CoinButtons/Coin" + std::to_string(value))
+                      ->GetComponent<SpriteScript>()
+                      ->FrameNr,
+                  2)
+            << value << ": the disabled picture";
+    }
+    game->mRunFlag = false;
+    OnButtonScript::LockAll(false, false);
+    Frames(2);
+    EXPECT_FALSE(locked(10));
 }
 
 TEST_F(ChipTest, TheChipsOfARoundAreStoredAwayAndComeBackAsCopiesThatSettleByThemselves) {
