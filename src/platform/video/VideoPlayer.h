@@ -120,6 +120,8 @@ public:
     int AddErrorReceived(std::function<void(VideoPlayer&, const std::string&)> handler);
     void RemoveListener(int id);
 
+    // Opening the movie failed (and was reported); cleared when the source changes.
+    bool Failed() const { return mFailedWarned; }
     // The file being played ("" before Prepare).
     const std::string& FilePath() const { return mPath; }
 
