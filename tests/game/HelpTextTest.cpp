@@ -63,6 +63,12 @@ TEST(HelpTextTest, EveryPayoutStatedIsWhatTheGamePays) {
     EXPECT_EQ(Occurrences(text, "brings back"), matches.size());
     // Every size of bet the table offers is explained.
     EXPECT_EQ(sizes, (std::set<int>{1, 2, 3, 4, 6, 12, 18}));
+    // The win beside the chip that comes back, on a straight up.
+    const auto wins = All(text, std::regex(R"(straight up of (\d+) that wins pays (\d+) and returns the (\d+))"));
+    ASSERT_EQ(wins.size(), 1u);
+    const int wager = std::stoi(wins[0][1]);
+    EXPECT_EQ(std::stoi(wins[0][2]), CoinScript::CalcWinning(wager, 1) - wager);
+    EXPECT_EQ(std::stoi(wins[0][3]), wager);
 }
 
 // "5/8" is a piece of two numbers, "26" a single number: as text.
