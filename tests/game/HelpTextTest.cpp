@@ -64,7 +64,8 @@ TEST(HelpTextTest, EveryPayoutStatedIsWhatTheGamePays) {
     // Every size of bet the table offers is explained.
     EXPECT_EQ(sizes, (std::set<int>{1, 2, 3, 4, 6, 12, 18}));
     // The win beside the chip that comes back, on a straight up.
-    const auto wins = All(text, std::regex(R"(straight up of (\d+) that wins pays (\d+) and returns the (\d+))"));
+    const auto wins =
+        All(text, std::regex(R"(straight up of (\d+) that wins pays (\d+) and returns the (\d+))"));
     ASSERT_EQ(wins.size(), 1u);
     const int wager = std::stoi(wins[0][1]);
     EXPECT_EQ(std::stoi(wins[0][2]), CoinScript::CalcWinning(wager, 1) - wager);

@@ -43,10 +43,10 @@ constexpr double kChipRadius = 21;
 // its caps at x = -kTrackHalf and +kTrackHalf.
 constexpr double kTrackHalf = 240, kTrackInner = 40, kTrackOuter = 76;
 constexpr double kTrackW = 640, kTrackH = 164;
-constexpr int kTopRow[12] = {36, 13, 27, 6, 34, 17, 25, 2, 21, 4, 19, 15};           // left to right
-constexpr int kRightCap[6] = {32, 0, 26, 3, 35, 12};                                 // clockwise from the top
+constexpr int kTopRow[12] = {36, 13, 27, 6, 34, 17, 25, 2, 21, 4, 19, 15};         // left to right
+constexpr int kRightCap[6] = {32, 0, 26, 3, 35, 12};                               // clockwise from the top
 constexpr int kBottomRow[13] = {28, 7, 29, 18, 22, 9, 31, 14, 20, 1, 33, 16, 24};  // right to left
-constexpr int kLeftCap[6] = {5, 10, 23, 8, 30, 11};                                  // clockwise from the bottom
+constexpr int kLeftCap[6] = {5, 10, 23, 8, 30, 11};  // clockwise from the bottom
 // The neighbour bet shown: 17 with two neighbours on each side.
 constexpr int kNeighbourBet[5] = {6, 34, 17, 25, 2};
 constexpr int kNeighbourCentre = 17;
@@ -88,8 +88,7 @@ void SetColour(cairo_t* cr, Colour c) {
 }
 
 // `text` upright with its ink centred on (x, y), in world units (the context's y is up).
-void Text(cairo_t* cr, const std::string& text, double x, double y, double em, Colour c,
-          bool bold = true) {
+void Text(cairo_t* cr, const std::string& text, double x, double y, double em, Colour c, bool bold = true) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, 1, -1);
@@ -301,7 +300,8 @@ bool Pack(std::vector<Art>& arts, int& atlasH) {
     std::vector<Art*> order;
     for (Art& a : arts)
         order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(), [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
     int x = 0, y = 0, rowH = 0;
     for (Art* a : order) {
         if (x + a->TexW() > kAtlasMaxSide) x = 0, y += rowH + kRegionGap, rowH = 0;
@@ -401,7 +401,8 @@ std::string BuildAtlas(Atlas& atlas) {
     cairo_destroy(cr);
     atlas.rgba = StraightRgba(s);
     cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) return std::string("drawing failed: ") + cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return std::string("drawing failed: ") + cairo_status_to_string(status);
     BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
     return "";
 }
@@ -466,11 +467,16 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     };
     std::vector<std::pair<std::string, Rect>> rects;
     for (const auto& [name, frames] : kExpectedRegions) {
-        const auto it = std::find_if(regions.begin(), regions.end(), [&](const Json& r) { return r["Name"] == name; });
+        const auto it =
+            std::find_if(regions.begin(), regions.end(), [&](const Json& r) { return r["Name"] == name; });
         if (it == regions.end()) return png + ": region " + name + " is missing";
         const Json& r = *it;
-        const Rect rect{r["OffsetX"], h - r["OffsetY"].get<int>() - r["Height"].get<int>(), r["Width"], r["Height"],
-                        r.value("Xframes", 1), r.value("MarginFlag", false)};
+        const Rect rect{r["OffsetX"],
+                        h - r["OffsetY"].get<int>() - r["Height"].get<int>(),
+                        r["Width"],
+                        r["Height"],
+                        r.value("Xframes", 1),
+                        r.value("MarginFlag", false)};
         if (rect.frames != frames) return png + ": region " + name + " has the wrong number of frames";
         if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
             return png + ": region " + name + " lies outside the atlas";
@@ -485,14 +491,16 @@ std::string CheckOutput(const std::filesystem::path& dir) {
                     const bool edge = x == rect.x + f * fw || x == rect.x + (f + 1) * fw - 1 || y == rect.y ||
                                       y == rect.y + rect.h - 1;
                     if (!rect.stretched && edge && texel(x, y)[3] != 0)
-                        return png + ": region " + name + " frame " + std::to_string(f) + " reaches its margin";
+                        return png + ": region " + name + " frame " + std::to_string(f) +
+                               " reaches its margin";
                     if (rect.stretched && texel(x, y)[3] != 255)
                         return png + ": region " + name + " is not opaque";
                 }
         rects.push_back({name, rect});
     }
     auto rect = [&](const std::string& name) {
-        return std::find_if(rects.begin(), rects.end(), [&](const auto& r) { return r.first == name; })->second;
+        return std::find_if(rects.begin(), rects.end(), [&](const auto& r) { return r.first == name; })
+            ->second;
     };
     // A track cell's colour at its number's place, a little off the digits.
     const Rect track = rect("HELP_TRACK");
@@ -508,7 +516,8 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     for (int lit : kNeighbourBet)
         for (int dark : {27, 21})  // red cells beside the bet
             if (lit != kNeighbourCentre && cellAt(lit) <= cellAt(dark) + 20)
-                return png + ": region HELP_TRACK: number " + std::to_string(lit) + " of the neighbour bet is not lit";
+                return png + ": region HELP_TRACK: number " + std::to_string(lit) +
+                       " of the neighbour bet is not lit";
     for (const char* name : {"HELP_NEXT", "HELP_BACK"}) {
         const Rect b = rect(name);
         const int fw = b.w / 3;
