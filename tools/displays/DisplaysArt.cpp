@@ -81,10 +81,11 @@ bool IsRed(int n) {
 Colour ColourOf(int n) {
     return n == 0 ? kGreen : IsRed(n) ? kRed : kBlack;
 }
-// The number that frame f of LN_NUMBERS shows: 1 ... 36, then 0. The sprite's frame is the
-// number (37 for 0); the region's frame offset of -1 makes up the difference.
+// The number that frame f of LN_NUMBERS shows: frame n the number n (1 ... 36), frame 37 the 0,
+// and frame 0 an empty plate (no number), so that a sprite's frame is its number.
+constexpr int kNoNumber = -1;
 int NumberOfFrame(int f) {
-    return f < 36 ? f + 1 : 0;
+    return f == 0 ? kNoNumber : f == 37 ? 0 : f;
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
@@ -147,6 +148,10 @@ void Plate(cairo_t* cr, Colour c) {
 
 void DrawNumber(cairo_t* cr, int frame) {
     const int n = NumberOfFrame(frame);
+    if (n == kNoNumber) {
+        Plate(cr, Rgb(0x24221c));
+        return;
+    }
     Plate(cr, ColourOf(n));
     TextPath(cr, std::to_string(n), 0, 0);
     SetColour(cr, kWhite);
@@ -213,8 +218,7 @@ struct Art {
     double w, h;
     int frames;
     std::function<void(cairo_t*, int)> draw;
-    int frameOffset = 0;  // written into the region table when not 0
-    int x = 0, y = 0;     // texels from the atlas's top left, once packed
+    int x = 0, y = 0;  // texels from the atlas's top left, once packed
 
     int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
     int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
@@ -223,7 +227,7 @@ struct Art {
 };
 
 std::vector<Art> DisplayArts() {
-    return {{"LN_NUMBERS", kPlateW, kPlateH, 37, DrawNumber, -1},
+    return {{"LN_NUMBERS", kPlateW, kPlateH, 38, DrawNumber},
             {"LN_QUESTION", kPlateW, kPlateH, 1, [](cairo_t* cr, int) { DrawQuestionMark(cr); }},
             {"LN_BACK", kStripW, kStripH, 1, [](cairo_t* cr, int) { DrawStripBack(cr); }},
             {"TIMER_BACK", kTimerW, kTimerH, 1, [](cairo_t* cr, int) { DrawTimerBack(cr); }},
@@ -396,17 +400,13 @@ Json RegionJson(const Art& a, int atlasH) {
         j["NrOfFramesEnabledFlag"] = true;
         j["NrOfFrames"] = a.frames;
     }
-    if (a.frameOffset != 0) {
-        j["FrameOffsetEnabledFlag"] = true;
-        j["FrameOffset"] = a.frameOffset;
-    }
     return j;
 }
 
 // ---- checking what was written -------------------------------------------------------------------
 
 const std::map<std::string, int> kExpectedRegions = {
-    {"LN_NUMBERS", 37}, {"LN_QUESTION", 1}, {"LN_BACK", 1}, {"TIMER_BACK", 1}, {"TIMER_SEGMENT", 1}};
+    {"LN_NUMBERS", 38}, {"LN_QUESTION", 1}, {"LN_BACK", 1}, {"TIMER_BACK", 1}, {"TIMER_SEGMENT", 1}};
 
 struct Rect {
     std::string name;
@@ -474,7 +474,7 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     // digits and the rim), and its digits are white in the middle of the plate's row.
     const Rect& numbers = *std::find_if(rects.begin(), rects.end(), [](const Rect& r) { return r.name == "LN_NUMBERS"; });
     const int fw = numbers.w / numbers.frames;
-    for (int f = 0; f < numbers.frames; ++f) {
+    for (int f = 1; f < numbers.frames; ++f) {
         const int n = NumberOfFrame(f);
         const uint8_t* p = texel(numbers.x + f * fw + 4 * kTexelsPerUnit, numbers.y + numbers.h - 9 * kTexelsPerUnit);
         const bool red = p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
