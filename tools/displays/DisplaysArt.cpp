@@ -107,8 +107,9 @@ void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r
 // A fill lighter at the top, as if lit from above.
 void FillShaded(cairo_t* cr, Colour c, double y0, double y1) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y1, 0, y0);
-    cairo_pattern_add_color_stop_rgba(g, 0, std::min(1.0, c.r * 1.25 + 0.04), std::min(1.0, c.g * 1.25 + 0.04),
-                                      std::min(1.0, c.b * 1.25 + 0.04), c.a);
+    cairo_pattern_add_color_stop_rgba(g, 0, std::min(1.0, c.r * 1.25 + 0.04),
+                                      std::min(1.0, c.g * 1.25 + 0.04), std::min(1.0, c.b * 1.25 + 0.04),
+                                      c.a);
     cairo_pattern_add_color_stop_rgba(g, 1, c.r * 0.8, c.g * 0.8, c.b * 0.8, c.a);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
@@ -239,7 +240,8 @@ bool Pack(std::vector<Art>& arts, int& atlasH) {
     std::vector<Art*> order;
     for (Art& a : arts)
         order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(), [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
     int x = 0, y = 0, shelfH = 0;
     for (Art* a : order) {
         if (a->TexW() > kAtlasSide) return false;
@@ -322,7 +324,8 @@ std::string NumbersFit(cairo_t* cr) {
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         cairo_new_path(cr);
         cairo_restore(cr);
-        if (x1 - x0 + 2 * (kDigitRoom + kPlateEdge) > kPlateW || y1 - y0 + 2 * (kDigitRoom + kPlateEdge) > kPlateH) {
+        if (x1 - x0 + 2 * (kDigitRoom + kPlateEdge) > kPlateW ||
+            y1 - y0 + 2 * (kDigitRoom + kPlateEdge) > kPlateH) {
             char size[64];
             std::snprintf(size, sizeof size, "%.1f x %.1f", x1 - x0, y1 - y0);
             return "region LN_NUMBERS: number " + std::to_string(n) + " of 'DejaVu Sans' is " + size +
@@ -346,8 +349,8 @@ bool BuildAtlas(Atlas& atlas, std::string& error) {
             return false;
         }
     if (!Pack(atlas.arts, atlas.h)) {
-        error = "the regions do not fit into " + std::to_string(kAtlasSide) + " x " + std::to_string(kAtlasSide) +
-                " texels";
+        error = "the regions do not fit into " + std::to_string(kAtlasSide) + " x " +
+                std::to_string(kAtlasSide) + " texels";
         return false;
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
@@ -377,7 +380,8 @@ bool BuildAtlas(Atlas& atlas, std::string& error) {
     cairo_destroy(cr);
     atlas.rgba = StraightRgba(s);
     cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    if (status != CAIRO_STATUS_SUCCESS)
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
     if (!error.empty()) return false;
     BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
     return true;
@@ -441,7 +445,8 @@ std::string CheckOutput(const std::filesystem::path& dir) {
         rects.push_back(rect);
     }
     for (const auto& [name, frames] : kExpectedRegions) {
-        const auto it = std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
+        const auto it =
+            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
         if (it == rects.end()) return table + ": region " + name + " is missing";
         if (it->frames != frames)
             return table + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
@@ -450,8 +455,8 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     for (size_t i = 0; i < rects.size(); ++i)
         for (size_t j = i + 1; j < rects.size(); ++j) {
             const Rect &a = rects[i], &b = rects[j];
-            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap && a.y < b.y + b.h + kRegionGap &&
-                b.y < a.y + a.h + kRegionGap)
+            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
+                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
                 return table + ": regions " + a.name + " and " + b.name + " overlap or touch";
         }
     // Frames keep their margin clear and show something.
@@ -464,7 +469,8 @@ std::string CheckOutput(const std::filesystem::path& dir) {
                 for (int x = x0; x < x0 + fw; ++x) {
                     const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
                     if (edge && texel(x, y)[3] != 0)
-                        return png + ": region " + r.name + " frame " + std::to_string(f) + " draws into its margin";
+                        return png + ": region " + r.name + " frame " + std::to_string(f) +
+                               " draws into its margin";
                     shows = shows || texel(x, y)[3] != 0;
                 }
             if (!shows) return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
@@ -472,26 +478,31 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     }
     // Every number's plate has its number's colour (a texel near its lower left corner, off the
     // digits and the rim), and its digits are white in the middle of the plate's row.
-    const Rect& numbers = *std::find_if(rects.begin(), rects.end(), [](const Rect& r) { return r.name == "LN_NUMBERS"; });
+    const Rect& numbers =
+        *std::find_if(rects.begin(), rects.end(), [](const Rect& r) { return r.name == "LN_NUMBERS"; });
     const int fw = numbers.w / numbers.frames;
     for (int f = 1; f < numbers.frames; ++f) {
         const int n = NumberOfFrame(f);
-        const uint8_t* p = texel(numbers.x + f * fw + 4 * kTexelsPerUnit, numbers.y + numbers.h - 9 * kTexelsPerUnit);
+        const uint8_t* p =
+            texel(numbers.x + f * fw + 4 * kTexelsPerUnit, numbers.y + numbers.h - 9 * kTexelsPerUnit);
         const bool red = p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
         const bool green = p[1] > 80 && p[1] > p[0] + 40 && p[1] > p[2];
         const bool black = p[0] < 50 && p[1] < 50 && p[2] < 50;
         const bool right = n == 0 ? green : IsRed(n) ? red : black;
         if (p[3] != 255 || !right)
-            return png + ": region LN_NUMBERS frame " + std::to_string(f) + ": the plate of " + std::to_string(n) +
-                   " is not " + (n == 0 ? "green" : IsRed(n) ? "red" : "black");
+            return png + ": region LN_NUMBERS frame " + std::to_string(f) + ": the plate of " +
+                   std::to_string(n) + " is not " +
+                   (n == 0     ? "green"
+                    : IsRed(n) ? "red"
+                               : "black");
         int white = 0;
         for (int x = numbers.x + f * fw; x < numbers.x + (f + 1) * fw; ++x) {
             const uint8_t* q = texel(x, numbers.y + numbers.h / 2);
             white += q[0] > 230 && q[1] > 230 && q[2] > 230;
         }
         if (white < 2)
-            return png + ": region LN_NUMBERS frame " + std::to_string(f) + ": no white digit on the plate of " +
-                   std::to_string(n);
+            return png + ": region LN_NUMBERS frame " + std::to_string(f) +
+                   ": no white digit on the plate of " + std::to_string(n);
     }
     return "";
 }
@@ -524,8 +535,8 @@ int main(int argc, char** argv) {
     for (const Art& a : atlas.arts)
         regions.push_back(RegionJson(a, atlas.h));
     if (ec ||
-        !stbi_write_png((dir / "displays.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4, atlas.rgba.data(),
-                        atlas.w * 4) ||
+        !stbi_write_png((dir / "displays.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
+                        atlas.rgba.data(), atlas.w * 4) ||
         !WriteJson(dir / "displays.regions.json", regions))
         return Fail("cannot write into " + dir.string());
     const std::string fault = CheckOutput(dir);
