@@ -1,0 +1,545 @@
+// displays_art: draws the atlas of the displays beside the table (the strip of the last numbers
+// and the round timer) with Cairo.
+//
+//   displays_art OUT_DIR   writes OUT_DIR/displays/displays.atlas_tex.png and displays.regions.json,
+//                          then reads them back and checks them
+//
+// Two texels a world unit, as the table's atlas: one unit a pixel at 1280 x 720.
+#include <cairo.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// ---- geometry (world units, +y up) ---------------------------------------------------------
+
+constexpr int kTexelsPerUnit = 2;
+constexpr int kAtlasSide = 2048;  // the atlas's width, and the most it may be high
+constexpr int kRegionGap = 2;     // transparent texels between two regions
+constexpr int kFrameMargin = 1;   // transparent texels inside every edge of a frame
+
+// A place of the strip: a plate of the number's colour with the number in white.
+constexpr double kPlateW = 26, kPlateH = 34;
+constexpr double kPlateRadius = 4;
+constexpr double kPlateEdge = 1.2;  // its light rim
+constexpr double kDigitEm = 20;     // digits ~15 units high
+constexpr double kDigitSqueeze = 0.74;
+constexpr double kDigitRoom = 1.4;  // clear units between a number's ink and the plate's rim
+// The strip's panel: ten places, place 0 (the newest) at the left in a gold frame.
+constexpr int kStripPlaces = 10;
+constexpr double kStripPitch = 30;
+constexpr double kStripW = kStripPitch * kStripPlaces + 8, kStripH = 44;
+// The round timer: 18 segments, 8 units apart, centred on the timer.
+constexpr int kSegments = 18;
+constexpr double kSegmentPitch = 8;
+constexpr double kSegmentW = 6, kSegmentH = 14;
+constexpr double kTimerW = kSegmentPitch * kSegments + 12, kTimerH = 26;
+
+constexpr int kRedNumbers[18] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+
+// ---- colours ---------------------------------------------------------------------------------
+
+struct Colour {
+    double r, g, b, a = 1.0;
+};
+
+constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
+    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
+}
+
+// The table's own red, black and green, so that a number looks as its field does.
+constexpr Colour kRed = Rgb(0xb3141b);
+constexpr Colour kBlack = Rgb(0x111111);
+constexpr Colour kGreen = Rgb(0x138a3f);
+constexpr Colour kGold = Rgb(0xd4b45a);
+constexpr Colour kWhite = Rgb(0xffffff);
+constexpr Colour kPanel = Rgb(0x0b1a12, 0.88);  // the panels: a dark, slightly green glass
+constexpr Colour kPanelEdge = Rgb(0x6d5a2a);
+constexpr Colour kSlot = Rgb(0x050a07);  // a segment's dark slot
+constexpr Colour kSegmentLit = Rgb(0x7dff5a);
+constexpr Colour kSegmentCore = Rgb(0xe8ffd8);
+
+bool IsRed(int n) {
+    return std::find(std::begin(kRedNumbers), std::end(kRedNumbers), n) != std::end(kRedNumbers);
+}
+Colour ColourOf(int n) {
+    return n == 0 ? kGreen : IsRed(n) ? kRed : kBlack;
+}
+// The number that frame f of LN_NUMBERS shows: frame n the number n (1 ... 36), frame 37 the 0,
+// and frame 0 an empty plate (no number), so that a sprite's frame is its number.
+constexpr int kNoNumber = -1;
+int NumberOfFrame(int f) {
+    return f == 0 ? kNoNumber : f == 37 ? 0 : f;
+}
+
+// ---- drawing helpers ---------------------------------------------------------------------------
+
+void SetColour(cairo_t* cr, Colour c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
+    const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr, x1 - r, y0 + r, r, 3 * M_PI / 2, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+// A fill lighter at the top, as if lit from above.
+void FillShaded(cairo_t* cr, Colour c, double y0, double y1) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y1, 0, y0);
+    cairo_pattern_add_color_stop_rgba(g, 0, std::min(1.0, c.r * 1.25 + 0.04),
+                                      std::min(1.0, c.g * 1.25 + 0.04), std::min(1.0, c.b * 1.25 + 0.04),
+                                      c.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r * 0.8, c.g * 0.8, c.b * 0.8, c.a);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+}
+
+// Adds `text` to the path, upright, its ink centred on (x, y); the vertical placement follows
+// the ink of all digits, so that every number shares one baseline.
+void TextPath(cairo_t* cr, const std::string& text, double x, double y) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_user_to_device(cr, &x, &y);
+    cairo_identity_matrix(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, kDigitEm * kDigitSqueeze * kTexelsPerUnit, kDigitEm * kTexelsPerUnit);
+    cairo_set_font_matrix(cr, &size);
+    cairo_text_extents_t e, v;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_text_extents(cr, "0123456789?", &v);
+    cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - v.y_bearing - v.height / 2);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_matrix(cr, &user);
+}
+
+// The plate of a place: rounded, shaded, with a light rim.
+void Plate(cairo_t* cr, Colour c) {
+    const double w = kPlateW - 1.5, h = kPlateH - 1.5;
+    RoundedRect(cr, 0, 0, w, h, kPlateRadius);
+    FillShaded(cr, c, -h / 2, h / 2);
+    cairo_new_path(cr);
+    RoundedRect(cr, 0, 0, w - kPlateEdge, h - kPlateEdge, kPlateRadius - kPlateEdge / 2);
+    SetColour(cr, {1, 1, 1, 0.35});
+    cairo_set_line_width(cr, kPlateEdge);
+    cairo_stroke(cr);
+}
+
+void DrawNumber(cairo_t* cr, int frame) {
+    const int n = NumberOfFrame(frame);
+    if (n == kNoNumber) {
+        Plate(cr, Rgb(0x24221c));
+        return;
+    }
+    Plate(cr, ColourOf(n));
+    TextPath(cr, std::to_string(n), 0, 0);
+    SetColour(cr, kWhite);
+    cairo_fill(cr);
+}
+
+void DrawQuestionMark(cairo_t* cr) {
+    Plate(cr, Rgb(0x24221c));
+    TextPath(cr, "?", 0, 0);
+    SetColour(cr, kGold);
+    cairo_fill(cr);
+}
+
+void Panel(cairo_t* cr, double w, double h) {
+    RoundedRect(cr, 0, 0, w - 2, h - 2, 6);
+    SetColour(cr, kPanel);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kPanelEdge);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// The strip's panel: a dark slot under every place, place 0's framed in gold.
+void DrawStripBack(cairo_t* cr) {
+    Panel(cr, kStripW, kStripH);
+    const double first = -kStripPitch * (kStripPlaces - 1) / 2;
+    for (int i = 0; i < kStripPlaces; ++i) {
+        RoundedRect(cr, first + kStripPitch * i, 0, kPlateW + 1, kPlateH + 1, kPlateRadius + 0.5);
+        SetColour(cr, kSlot);
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, first, 0, kPlateW + 3, kPlateH + 3, kPlateRadius + 1.5);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+}
+
+// The timer's panel: the 18 dark slots where the segments light.
+void DrawTimerBack(cairo_t* cr) {
+    Panel(cr, kTimerW, kTimerH);
+    for (int i = 0; i < kSegments; ++i) {
+        RoundedRect(cr, -68 + kSegmentPitch * i, 0, kSegmentW + 0.5, kSegmentH + 0.5, 1.2);
+        SetColour(cr, kSlot);
+        cairo_fill(cr);
+    }
+}
+
+// A lit segment: bright green with a paler core.
+void DrawSegment(cairo_t* cr) {
+    RoundedRect(cr, 0, 0, kSegmentW - 1, kSegmentH - 1, 1.2);
+    SetColour(cr, kSegmentLit);
+    cairo_fill(cr);
+    RoundedRect(cr, 0, 0.6, kSegmentW - 3.2, kSegmentH - 4.6, 0.8);
+    SetColour(cr, {kSegmentCore.r, kSegmentCore.g, kSegmentCore.b, 0.7});
+    cairo_fill(cr);
+}
+
+// ---- the atlas ---------------------------------------------------------------------------------
+
+// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
+// frame in world units about its centre (y up), clipped to the frame less its margin.
+struct Art {
+    std::string name;
+    double w, h;
+    int frames;
+    std::function<void(cairo_t*, int)> draw;
+    int x = 0, y = 0;  // texels from the atlas's top left, once packed
+
+    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
+    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
+    int TexW() const { return FrameW() * frames; }
+    int TexH() const { return FrameH(); }
+};
+
+std::vector<Art> DisplayArts() {
+    return {{"LN_NUMBERS", kPlateW, kPlateH, 38, DrawNumber},
+            {"LN_QUESTION", kPlateW, kPlateH, 1, [](cairo_t* cr, int) { DrawQuestionMark(cr); }},
+            {"LN_BACK", kStripW, kStripH, 1, [](cairo_t* cr, int) { DrawStripBack(cr); }},
+            {"TIMER_BACK", kTimerW, kTimerH, 1, [](cairo_t* cr, int) { DrawTimerBack(cr); }},
+            {"TIMER_SEGMENT", kSegmentW, kSegmentH, 1, [](cairo_t* cr, int) { DrawSegment(cr); }}};
+}
+
+// Shelves, the tallest regions first. False when they do not fit.
+bool Pack(std::vector<Art>& arts, int& atlasH) {
+    std::vector<Art*> order;
+    for (Art& a : arts)
+        order.push_back(&a);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
+    int x = 0, y = 0, shelfH = 0;
+    for (Art* a : order) {
+        if (a->TexW() > kAtlasSide) return false;
+        if (x + a->TexW() > kAtlasSide) x = 0, y += shelfH + kRegionGap, shelfH = 0;
+        a->x = x, a->y = y;
+        x += a->TexW() + kRegionGap;
+        shelfH = std::max(shelfH, a->TexH());
+    }
+    atlasH = y + shelfH;
+    return atlasH <= kAtlasSide;
+}
+
+// The surface's pixels as straight RGBA (Cairo keeps premultiplied BGRA words).
+std::vector<uint8_t> StraightRgba(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, data + y * stride + x * 4, 4);
+            const uint32_t a = p >> 24;
+            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            auto straight = [a](uint32_t v) {
+                return static_cast<uint8_t>(a ? std::min(255u, (v * 255 + a / 2) / a) : 0);
+            };
+            o[0] = straight(p >> 16 & 0xff);
+            o[1] = straight(p >> 8 & 0xff);
+            o[2] = straight(p & 0xff);
+            o[3] = static_cast<uint8_t>(a);
+        }
+    return out;
+}
+
+// Gives fully transparent texels the colour of the visible texels next to them, a ring a
+// pass, so that bilinear sampling at an edge never pulls in black.
+void BleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
+    std::vector<float> weight(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < weight.size(); ++i)
+        weight[i] = rgba[i * 4 + 3] / 255.0f;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<float> next = weight;
+        std::vector<uint8_t> out = rgba;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (weight[i] > 0) continue;
+                float sum = 0, c[3] = {0, 0, 0};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const size_t j = static_cast<size_t>(ny) * w + nx;
+                        if (weight[j] <= 0) continue;
+                        sum += weight[j];
+                        for (int k = 0; k < 3; ++k)
+                            c[k] += weight[j] * rgba[j * 4 + k];
+                    }
+                if (sum <= 0) continue;
+                for (int k = 0; k < 3; ++k)
+                    out[i * 4 + k] = static_cast<uint8_t>(std::lround(c[k] / sum));
+                next[i] = 1.0f / 256;
+            }
+        weight = std::move(next);
+        rgba = std::move(out);
+    }
+}
+
+// "" when every number's ink keeps kDigitRoom from the plate's edges; else which does not.
+std::string NumbersFit(cairo_t* cr) {
+    for (int n = 0; n <= 36; ++n) {
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_scale(cr, kTexelsPerUnit, kTexelsPerUnit);
+        cairo_new_path(cr);
+        TextPath(cr, std::to_string(n), 0, 0);
+        double x0, y0, x1, y1;
+        cairo_path_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_new_path(cr);
+        cairo_restore(cr);
+        if (x1 - x0 + 2 * (kDigitRoom + kPlateEdge) > kPlateW ||
+            y1 - y0 + 2 * (kDigitRoom + kPlateEdge) > kPlateH) {
+            char size[64];
+            std::snprintf(size, sizeof size, "%.1f x %.1f", x1 - x0, y1 - y0);
+            return "region LN_NUMBERS: number " + std::to_string(n) + " of 'DejaVu Sans' is " + size +
+                   " units, too large for its plate";
+        }
+    }
+    return "";
+}
+
+struct Atlas {
+    std::vector<Art> arts;
+    int w = kAtlasSide, h = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
+};
+
+bool BuildAtlas(Atlas& atlas, std::string& error) {
+    atlas.arts = DisplayArts();
+    for (const Art& a : atlas.arts)
+        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
+            error = "region " + a.name + ": its frame is not a whole number of texels";
+            return false;
+        }
+    if (!Pack(atlas.arts, atlas.h)) {
+        error = "the regions do not fit into " + std::to_string(kAtlasSide) + " x " +
+                std::to_string(kAtlasSide) + " texels";
+        return false;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
+    cairo_t* cr = cairo_create(s);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const Art& a : atlas.arts)
+        for (int f = 0; f < a.frames; ++f) {
+            const int fx = a.x + f * a.FrameW();
+            cairo_save(cr);
+            cairo_rectangle(cr, fx + kFrameMargin, a.y + kFrameMargin, a.FrameW() - 2 * kFrameMargin,
+                            a.FrameH() - 2 * kFrameMargin);
+            cairo_clip(cr);
+            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
+            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
+            cairo_new_path(cr);
+            a.draw(cr, f);
+            cairo_restore(cr);
+        }
+    const cairo_status_t status = cairo_status(cr);
+    error = NumbersFit(cr);
+    cairo_destroy(cr);
+    atlas.rgba = StraightRgba(s);
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS)
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    if (!error.empty()) return false;
+    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
+    return true;
+}
+
+Json RegionJson(const Art& a, int atlasH) {
+    Json j = {{"Name", a.name},
+              {"Width", a.TexW()},
+              {"Height", a.TexH()},
+              {"OffsetX", a.x},
+              {"OffsetY", atlasH - a.y - a.TexH()},
+              {"SpriteSizeEnabledFlag", true},
+              {"LockWidthAndHeightFlag", true},
+              {"SpriteWidth", a.w},
+              {"SpriteHeight", a.h}};
+    if (a.frames > 1) {
+        j["FramesEnabledFlag"] = true;
+        j["Xframes"] = a.frames;
+        j["Yframes"] = 1;
+        j["NrOfFramesEnabledFlag"] = true;
+        j["NrOfFrames"] = a.frames;
+    }
+    return j;
+}
+
+// ---- checking what was written -------------------------------------------------------------------
+
+const std::map<std::string, int> kExpectedRegions = {
+    {"LN_NUMBERS", 38}, {"LN_QUESTION", 1}, {"LN_BACK", 1}, {"TIMER_BACK", 1}, {"TIMER_SEGMENT", 1}};
+
+struct Rect {
+    std::string name;
+    int x, y, w, h, frames;  // y from the top
+};
+
+std::string CheckOutput(const std::filesystem::path& dir) {
+    const std::string png = (dir / "displays.atlas_tex.png").string();
+    const std::string table = (dir / "displays.regions.json").string();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return png + ": cannot be read back";
+    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+
+    Json regions;
+    try {
+        regions = Json::parse(std::ifstream(table));
+    } catch (const std::exception& e) {
+        return table + ": cannot be read back: " + e.what();
+    }
+    std::vector<Rect> rects;
+    for (const Json& r : regions) {
+        Rect rect{r.at("Name"), r.at("OffsetX"), 0, r.at("Width"), r.at("Height"), r.value("Xframes", 1)};
+        rect.y = h - r.at("OffsetY").get<int>() - rect.h;
+        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
+            return table + ": region " + rect.name + " lies outside the atlas";
+        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
+        if (sw * kTexelsPerUnit * rect.frames != rect.w || sh * kTexelsPerUnit != rect.h)
+            return table + ": region " + rect.name + ": its sprite size is not half its frame's texels";
+        rects.push_back(rect);
+    }
+    for (const auto& [name, frames] : kExpectedRegions) {
+        const auto it =
+            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
+        if (it == rects.end()) return table + ": region " + name + " is missing";
+        if (it->frames != frames)
+            return table + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
+                   std::to_string(frames);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect &a = rects[i], &b = rects[j];
+            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
+                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
+                return table + ": regions " + a.name + " and " + b.name + " overlap or touch";
+        }
+    // Frames keep their margin clear and show something.
+    for (const Rect& r : rects) {
+        const int fw = r.w / r.frames;
+        for (int f = 0; f < r.frames; ++f) {
+            const int x0 = r.x + f * fw;
+            bool shows = false;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = x0; x < x0 + fw; ++x) {
+                    const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
+                    if (edge && texel(x, y)[3] != 0)
+                        return png + ": region " + r.name + " frame " + std::to_string(f) +
+                               " draws into its margin";
+                    shows = shows || texel(x, y)[3] != 0;
+                }
+            if (!shows) return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
+        }
+    }
+    // Every number's plate has its number's colour (a texel near its lower left corner, off the
+    // digits and the rim), and its digits are white in the middle of the plate's row.
+    const Rect& numbers =
+        *std::find_if(rects.begin(), rects.end(), [](const Rect& r) { return r.name == "LN_NUMBERS"; });
+    const int fw = numbers.w / numbers.frames;
+    for (int f = 1; f < numbers.frames; ++f) {
+        const int n = NumberOfFrame(f);
+        const uint8_t* p =
+            texel(numbers.x + f * fw + 4 * kTexelsPerUnit, numbers.y + numbers.h - 9 * kTexelsPerUnit);
+        const bool red = p[0] > 100 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+        const bool green = p[1] > 80 && p[1] > p[0] + 40 && p[1] > p[2];
+        const bool black = p[0] < 50 && p[1] < 50 && p[2] < 50;
+        const bool right = n == 0 ? green : IsRed(n) ? red : black;
+        if (p[3] != 255 || !right)
+            return png + ": region LN_NUMBERS frame " + std::to_string(f) + ": the plate of " +
+                   std::to_string(n) + " is not " +
+                   (n == 0     ? "green"
+                    : IsRed(n) ? "red"
+                               : "black");
+        int white = 0;
+        for (int x = numbers.x + f * fw; x < numbers.x + (f + 1) * fw; ++x) {
+            const uint8_t* q = texel(x, numbers.y + numbers.h / 2);
+            white += q[0] > 230 && q[1] > 230 && q[2] > 230;
+        }
+        if (white < 2)
+            return png + ": region LN_NUMBERS frame " + std::to_string(f) +
+                   ": no white digit on the plate of " + std::to_string(n);
+    }
+    return "";
+}
+
+bool WriteJson(const std::filesystem::path& file, const Json& j) {
+    std::ofstream out(file);
+    out << j.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "displays_art: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: displays_art OUT_DIR\n");
+        return 2;
+    }
+    Atlas atlas;
+    std::string error;
+    if (!BuildAtlas(atlas, error)) return Fail(error);
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "displays";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Json regions = Json::array();
+    for (const Art& a : atlas.arts)
+        regions.push_back(RegionJson(a, atlas.h));
+    if (ec ||
+        !stbi_write_png((dir / "displays.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
+                        atlas.rgba.data(), atlas.w * 4) ||
+        !WriteJson(dir / "displays.regions.json", regions))
+        return Fail("cannot write into " + dir.string());
+    const std::string fault = CheckOutput(dir);
+    if (!fault.empty()) return Fail(fault);
+    return 0;
+}
