@@ -3,7 +3,10 @@
 // button's message reaches the trace that writes it to the log.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "ProgramRunner.h"
@@ -82,6 +85,42 @@ TEST(WindowClickTest, AChipDraggedOntoABorderIsASplit) {
     const ProgramResult r = game.Finish();
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("info: chip 10 on BFIELD_17 BFIELD_20\n"), std::string::npos) << r.output;
+}
+
+// The movie between rounds plays over the whole window (the game's title on green) until a click
+// ends it, well before its four seconds are over; the table shows after it.
+TEST(WindowClickTest, TheMoviePlaysFullScreenUntilAClick) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (RunCommand("command -v xdotool > /dev/null && command -v import > /dev/null") != 0)
+        GTEST_SKIP() << "no xdotool or ImageMagick";
+    const TempFolder folder("movie");
+    const std::string shot = folder.File("movie.png");
+    RunningProgram game("--scene movie --window 1280x720 --frames 3600 --data-dir " + folder.File("data"));
+    const std::string window =
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
+    ASSERT_EQ(RunCommand(window + " > /dev/null && sleep 1.5 && " + window +
+                         " | xargs -I{} import -window {} " + shot),
+              0);
+    RunCommand(window +
+               " | xargs -I{} xdotool mousemove --window {} 640 360 && xdotool click 1 && sleep 1 && " +
+               window + " | xargs -I{} xdotool key --window {} Escape");
+    const ProgramResult r = game.Finish();
+    ASSERT_EQ(r.code, 0) << r.output;
+    // The click ended the movie: its stop comes long before the four seconds it lasts.
+    const size_t stop = r.output.find("info: movie stopped at ");
+    ASSERT_NE(stop, std::string::npos) << r.output;
+    EXPECT_LT(std::stod(r.output.substr(stop + 23)), 4.0) << r.output;
+    // During the play the window is the movie's green to its corners.
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &w, &h, &n, 3),
+                                                           stbi_image_free);
+    ASSERT_TRUE(pixels) << shot;
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{1260, 700}, std::pair{640, 100}}) {
+        const unsigned char* p = pixels.get() + (static_cast<size_t>(y) * w + x) * 3;
+        EXPECT_NEAR(p[0], 11, 12) << x << "," << y;
+        EXPECT_NEAR(p[1], 102, 12) << x << "," << y;
+        EXPECT_NEAR(p[2], 35, 12) << x << "," << y;
+    }
 }
 
 }  // namespace

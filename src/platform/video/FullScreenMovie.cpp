@@ -11,6 +11,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -121,6 +122,9 @@ std::shared_ptr<FullScreenMovie> FullScreenMovie::Play(std::string_view name, co
     auto* renderer = picture->AddComponent<MeshRenderer>();
     renderer->SharedMesh(mesh);
     renderer->SharedMaterial(material);
+    // The movie takes the pointer: its camera is asked first, and a box over the whole screen
+    // is what every press and touch finds, so nothing of the game under it hears of them.
+    picture->AddComponent<BoxCollider>()->Size(glm::vec3(sw, sh, 1.0f));
 
     auto movie = std::make_shared<FullScreenMovie>();
     movie->mNode = Ref<Node>(root);
