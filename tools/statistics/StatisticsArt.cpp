@@ -1,0 +1,555 @@
+// statistics_art: draws the statistics page's atlas and the wheel picture with Cairo.
+//
+//   statistics_art OUT_DIR   writes, in OUT_DIR/statistics:
+//     statistics.atlas_tex.png, statistics.regions.json   the page: panel, title, labels, bars
+//                                                         and their tracks, digits, the hot and
+//                                                         cold entries' fields
+//     wheel.atlas_tex.png, wheel.regions.json             the wheel picture (region WHEEL)
+//   then reads them back and checks them.
+//
+// The page's atlas holds two texels per world unit, as the table's does. The wheel picture is
+// painted pixel by pixel at run time, in its own pixel frame (origin at the lower left, y up,
+// the centre at (189, 189)); it is shown at one unit a texel, so that every painted pixel is a
+// pixel of the reference screen.
+#include <cairo.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kTexelsPerUnit = 2;
+constexpr int kAtlasMaxSide = 2048;
+constexpr int kRegionGap = 2;    // transparent texels between two regions
+constexpr int kFrameMargin = 1;  // transparent texels inside every edge of a frame
+
+// ---- colours ----------------------------------------------------------------------------------
+
+struct Colour {
+    double r, g, b, a = 1.0;
+};
+
+constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
+    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
+}
+
+constexpr Colour kPanel = Rgb(0x0b2a1a);
+constexpr Colour kGold = Rgb(0xd4b45a);
+constexpr Colour kCream = Rgb(0xf2e5c2);
+constexpr Colour kRed = Rgb(0xc0222a);
+constexpr Colour kBlack = Rgb(0x111111);
+constexpr Colour kGreen = Rgb(0x179a48);
+constexpr Colour kBarBlack = Rgb(0x3a3a3a);  // a black bar, lighter so that it shows on the panel
+constexpr Colour kTrack = Rgb(0x05140c);
+constexpr Colour kWood = Rgb(0x5a3214);
+constexpr Colour kHub = Rgb(0x8a6a30);
+
+void Set(cairo_t* cr, Colour c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+bool IsRed(int n) {
+    static const int reds[] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
+    return std::find(std::begin(reds), std::end(reds), n) != std::end(reds);
+}
+
+// ---- text -------------------------------------------------------------------------------------
+
+// Text centred on (x, y) in world units (y up in the caller's space, so the text is drawn with
+// its own y flipped back).
+void CentredText(cairo_t* cr, const std::string& text, double x, double y, double em, Colour c,
+                 bool leftAligned = false, double left = 0) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, em);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, 1, -1);
+    const double tx = leftAligned ? left - e.x_bearing : -e.width / 2 - e.x_bearing;
+    cairo_move_to(cr, tx, -e.height / 2 - e.y_bearing);
+    Set(cr, c);
+    cairo_show_text(cr, text.c_str());
+    cairo_restore(cr);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr, x + w - r, y + r, r, 3 * M_PI / 2, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+// ---- the page's regions ---------------------------------------------------------------------
+
+// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
+// frame in world units about its centre (y up), clipped to the frame less its margin.
+struct Art {
+    std::string name;
+    double w, h;
+    int frames;
+    std::function<void(cairo_t*, int)> draw;
+    bool stretched = false;  // shown stretched: opaque to its edge, sampled 1 texel inside
+    bool sized = true;       // states its sprite size (a bar's width is set by the game)
+    int x = 0, y = 0;        // texels from the atlas's top left, once packed
+
+    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
+    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
+    int TexW() const { return FrameW() * frames; }
+    int TexH() const { return FrameH(); }
+};
+
+constexpr double kLabelH = 24, kLabelEm = 17;
+constexpr double kBarH = 14;
+constexpr double kTrackW = 99, kTrackH = 18;  // behind a bar of 95 units at most
+constexpr double kDigitW = 12, kDigitH = 18, kDigitEm = 19;
+constexpr double kFieldSide = 36, kFieldDigitW = 11, kFieldDigitH = 16, kFieldDigitEm = 17;
+
+Art Label(const std::string& name, const std::string& text, double w, Colour c = kCream) {
+    return {name, w, kLabelH, 1,
+            [text, w, c](cairo_t* cr, int) { CentredText(cr, text, 0, 0, kLabelEm, c, true, -w / 2 + 1); }};
+}
+
+Art Bar(const std::string& name, Colour c) {
+    Art a{name, 8, kBarH, 1, [c](cairo_t* cr, int) {
+              Set(cr, c);
+              cairo_paint(cr);
+              // A light line along the top, a darker one along the bottom.
+              cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
+              cairo_rectangle(cr, -4, kBarH / 2 - 2, 8, 2);
+              cairo_fill(cr);
+              cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+              cairo_rectangle(cr, -4, -kBarH / 2, 8, 2);
+              cairo_fill(cr);
+          }};
+    a.stretched = true;
+    a.sized = false;
+    return a;
+}
+
+void DrawDigit(cairo_t* cr, int d, double em, Colour c) {
+    CentredText(cr, std::to_string(d), 0, 0, em, c);
+}
+
+void DrawField(cairo_t* cr, int frame) {
+    const Colour c = frame == 0 ? kBlack : frame == 1 ? kRed : kGreen;
+    const double s = kFieldSide / 2 - 1.5;
+    RoundedRect(cr, -s, -s, 2 * s, 2 * s, 4);
+    Set(cr, c);
+    cairo_fill_preserve(cr);
+    Set(cr, kGold);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+std::vector<Art> PageArts() {
+    std::vector<Art> arts;
+    Art panel{"PANEL", 32, 32, 1, [](cairo_t* cr, int) {
+                  Set(cr, kPanel);
+                  cairo_paint(cr);
+              }};
+    panel.stretched = true;
+    arts.push_back(panel);
+    arts.push_back({"TITLE", 300, 40, 1,
+                    [](cairo_t* cr, int) { CentredText(cr, "STATISTICS", 0, 0, 32, kGold, true, -149); }});
+    arts.push_back(Label("L_GAMES", "GAMES", 90));
+    arts.push_back(Label("L_RED", "RED", 90));
+    arts.push_back(Label("L_BLACK", "BLACK", 90));
+    arts.push_back(Label("L_ZERO", "ZERO", 90));
+    arts.push_back(Label("L_FIRST12", "1st 12", 90));
+    arts.push_back(Label("L_SECOND12", "2nd 12", 90));
+    arts.push_back(Label("L_THIRD12", "3rd 12", 90));
+    arts.push_back(Label("L_1TO18", "1 - 18", 90));
+    arts.push_back(Label("L_19TO36", "19 - 36", 90));
+    arts.push_back(Label("L_EVEN", "EVEN", 90));
+    arts.push_back(Label("L_ODD", "ODD", 90));
+    arts.push_back(Label("L_HOT", "HOT NUMBERS", 200, kGold));
+    arts.push_back(Label("L_COLD", "COLD NUMBERS", 200, kGold));
+    arts.push_back(Label("L_TIMES", "TIMES", 80));
+    arts.push_back(Bar("BAR_RED", kRed));
+    arts.push_back(Bar("BAR_BLACK", kBarBlack));
+    arts.push_back(Bar("BAR_GREEN", kGreen));
+    arts.push_back(Bar("BAR_GOLD", kGold));
+    arts.push_back({"BAR_TRACK", kTrackW, kTrackH, 1, [](cairo_t* cr, int) {
+                        RoundedRect(cr, -kTrackW / 2 + 0.5, -kTrackH / 2 + 0.5, kTrackW - 1, kTrackH - 1, 3);
+                        Set(cr, kTrack);
+                        cairo_fill_preserve(cr);
+                        Set(cr, Rgb(0x6a5a30));
+                        cairo_set_line_width(cr, 1);
+                        cairo_stroke(cr);
+                    }});
+    arts.push_back(
+        {"DIGITS", kDigitW, kDigitH, 10, [](cairo_t* cr, int f) { DrawDigit(cr, f, kDigitEm, kCream); }});
+    arts.push_back({"PERCENT", kDigitW + 2, kDigitH, 1,
+                    [](cairo_t* cr, int) { CentredText(cr, "%", 0, 0, kDigitEm - 3, kCream); }});
+    arts.push_back({"HC_FIELD", kFieldSide, kFieldSide, 3, DrawField});
+    arts.push_back({"DIGITS_FIELD", kFieldDigitW, kFieldDigitH, 10,
+                    [](cairo_t* cr, int f) { DrawDigit(cr, f, kFieldDigitEm, Rgb(0xffffff)); }});
+    return arts;
+}
+
+// Shelf packing, the tallest regions first. False when they do not fit.
+bool Pack(std::vector<Art>& arts, int& atlasH, std::string& failed) {
+    std::vector<Art*> order;
+    for (Art& a : arts)
+        order.push_back(&a);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
+    int x = 0, y = 0, shelfH = 0;
+    for (Art* a : order) {
+        if (x + a->TexW() > kAtlasMaxSide) {
+            x = 0;
+            y += shelfH + kRegionGap;
+            shelfH = 0;
+        }
+        if (a->TexW() > kAtlasMaxSide || y + a->TexH() > kAtlasMaxSide) {
+            failed = a->name;
+            return false;
+        }
+        a->x = x, a->y = y;
+        x += a->TexW() + kRegionGap;
+        shelfH = std::max(shelfH, a->TexH());
+    }
+    atlasH = y + shelfH;
+    return true;
+}
+
+// The surface's pixels as straight RGBA, rows from the top (Cairo keeps premultiplied words).
+std::vector<uint8_t> StraightRgba(cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, data + y * stride + x * 4, 4);
+            const uint32_t a = p >> 24;
+            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+            auto straight = [a](uint32_t v) {
+                return static_cast<uint8_t>(a ? std::min(255u, (v * 255 + a / 2) / a) : 0);
+            };
+            o[0] = straight(p >> 16 & 0xff);
+            o[1] = straight(p >> 8 & 0xff);
+            o[2] = straight(p & 0xff);
+            o[3] = static_cast<uint8_t>(a);
+        }
+    return out;
+}
+
+// Gives fully transparent texels the colour of their visible neighbours, a ring a pass, so
+// that bilinear sampling at an edge never pulls in black.
+void BleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
+    std::vector<float> weight(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < weight.size(); ++i)
+        weight[i] = rgba[i * 4 + 3] / 255.0f;
+    for (int pass = 0; pass < passes; ++pass) {
+        std::vector<float> next = weight;
+        std::vector<uint8_t> out = rgba;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                if (weight[i] > 0) continue;
+                float sum = 0, c[3] = {0, 0, 0};
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const size_t j = static_cast<size_t>(ny) * w + nx;
+                        if (weight[j] <= 0) continue;
+                        sum += weight[j];
+                        for (int k = 0; k < 3; ++k)
+                            c[k] += weight[j] * rgba[j * 4 + k];
+                    }
+                if (sum <= 0) continue;
+                for (int k = 0; k < 3; ++k)
+                    out[i * 4 + k] = static_cast<uint8_t>(std::lround(c[k] / sum));
+                next[i] = 1.0f / 256;
+            }
+        weight = std::move(next);
+        rgba = std::move(out);
+    }
+}
+
+Json RegionJson(const std::string& name, int x, int y, int w, int h, int atlasH, int frames, double unitsW,
+                double unitsH, bool sized, bool stretched) {
+    Json j = {{"Name", name}, {"Width", w}, {"Height", h}, {"OffsetX", x}, {"OffsetY", atlasH - y - h}};
+    if (sized) {
+        j["SpriteSizeEnabledFlag"] = true;
+        j["LockWidthAndHeightFlag"] = true;
+        j["SpriteWidth"] = unitsW;
+        j["SpriteHeight"] = unitsH;
+    }
+    if (frames > 1) {
+        j["FramesEnabledFlag"] = true;
+        j["Xframes"] = frames;
+        j["Yframes"] = 1;
+        j["NrOfFramesEnabledFlag"] = true;
+        j["NrOfFrames"] = frames;
+    }
+    if (stretched) {
+        j["MarginSettingsEnabledFlag"] = true;
+        j["MarginFlag"] = true;
+        j["MarginWidth"] = kFrameMargin;
+        j["MarginHeight"] = kFrameMargin;
+    }
+    return j;
+}
+
+bool WriteJson(const std::filesystem::path& file, const Json& j) {
+    std::ofstream out(file);
+    out << j.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int w, int h) {
+    return stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4) != 0;
+}
+
+std::string BuildPage(const std::filesystem::path& dir) {
+    std::vector<Art> arts = PageArts();
+    int atlasH = 0;
+    std::string failed;
+    if (!Pack(arts, atlasH, failed))
+        return "the page's regions do not fit into the atlas (no room for " + failed + ")";
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kAtlasMaxSide, atlasH);
+    cairo_t* cr = cairo_create(s);
+    for (const Art& a : arts)
+        for (int f = 0; f < a.frames; ++f) {
+            const int fx = a.x + f * a.FrameW(), m = a.stretched ? 0 : kFrameMargin;
+            cairo_save(cr);
+            cairo_rectangle(cr, fx + m, a.y + m, a.FrameW() - 2 * m, a.FrameH() - 2 * m);
+            cairo_clip(cr);
+            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
+            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
+            a.draw(cr, f);
+            cairo_restore(cr);
+        }
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    std::vector<uint8_t> rgba = StraightRgba(s);
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return std::string("drawing the page failed: ") + cairo_status_to_string(status);
+    BleedColour(rgba, kAtlasMaxSide, atlasH, 4);
+    Json regions = Json::array();
+    for (const Art& a : arts)
+        regions.push_back(RegionJson(a.name, a.x, a.y, a.TexW(), a.TexH(), atlasH, a.frames, a.w, a.h,
+                                     a.sized, a.stretched));
+    if (!WritePng(dir / "statistics.atlas_tex.png", rgba, kAtlasMaxSide, atlasH) ||
+        !WriteJson(dir / "statistics.regions.json", regions))
+        return "cannot write the page's atlas into " + dir.string();
+    return "";
+}
+
+// ---- the wheel picture --------------------------------------------------------------------------
+
+// The picture's pixel frame: the game paints pocket i along 3 + i x 360/37 degrees from the
+// centre, between radii 30 and 110, with the number kWheelOrder[i].
+constexpr int kWheelSide = 378;
+constexpr double kCentre = 189;
+constexpr double kBarMin = 30, kBarMax = 110;
+constexpr float kPocketStep = 9.72973f, kFirstPocket = 3.0f;
+constexpr int kWheelOrder[37] = {34, 17, 25, 2,  21, 4,  19, 15, 32, 0,  26, 3, 35, 12, 28, 7,  29, 18, 22,
+                                 9,  31, 14, 20, 1,  33, 16, 24, 5,  10, 23, 8, 30, 11, 36, 13, 27, 6};
+// The paintable pockets lie between the hub's edge and the rim's; their colour has no blue.
+constexpr double kHubEdge = 28.5;   // inside: the hub, an outline for the painter
+constexpr double kRimEdge = 111.0;  // outside: the gold rim, the numbers and the wood
+constexpr double kRimOuter = 113.0, kNumbersOuter = 151.0, kWoodOuter = 162.0;
+constexpr double kSpokeWidth = 2.5;        // between two pockets, black
+constexpr Colour kPocket = Rgb(0x331a00);  // a dark brown without blue: paintable
+
+double Rad(double degrees) {
+    return degrees * M_PI / 180.0;
+}
+
+void DrawWheel(cairo_t* cr) {
+    // The picture's own frame, y up.
+    cairo_translate(cr, 0, kWheelSide);
+    cairo_scale(cr, 1, -1);
+    // Wood, the numbers' ring and the gold rim: smooth, outside the pockets.
+    cairo_arc(cr, kCentre, kCentre, kWoodOuter, 0, 2 * M_PI);
+    Set(cr, kWood);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.2);
+    for (int i = 0; i < 37; ++i) {
+        const double mid = kFirstPocket + i * kPocketStep, a0 = Rad(mid - kPocketStep / 2),
+                     a1 = Rad(mid + kPocketStep / 2);
+        const int n = kWheelOrder[i];
+        cairo_new_path(cr);
+        cairo_arc(cr, kCentre, kCentre, kNumbersOuter, a0, a1);
+        cairo_arc_negative(cr, kCentre, kCentre, kRimOuter, a1, a0);
+        cairo_close_path(cr);
+        Set(cr, n == 0 ? kGreen : IsRed(n) ? kRed : kBlack);
+        cairo_fill_preserve(cr);
+        Set(cr, kGold);
+        cairo_stroke(cr);
+        // The number upright towards the rim.
+        const double r = (kRimOuter + kNumbersOuter) / 2, x = kCentre + r * std::cos(Rad(mid)),
+                     y = kCentre + r * std::sin(Rad(mid));
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, Rad(mid - 90));
+        CentredText(cr, std::to_string(n), 0, 0, 13, Rgb(0xffffff));
+        cairo_restore(cr);
+    }
+    // The pockets and their outlines: no antialiasing, so that every pixel is either.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_new_path(cr);
+    cairo_arc(cr, kCentre, kCentre, kRimOuter, 0, 2 * M_PI);
+    Set(cr, kGold);
+    cairo_fill(cr);
+    cairo_arc(cr, kCentre, kCentre, kRimEdge, 0, 2 * M_PI);
+    Set(cr, kPocket);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, kSpokeWidth);
+    Set(cr, Rgb(0x000000));
+    for (int i = 0; i < 37; ++i) {
+        const double a = Rad(kFirstPocket + (i + 0.5) * kPocketStep);
+        cairo_move_to(cr, kCentre + kHubEdge * std::cos(a), kCentre + kHubEdge * std::sin(a));
+        cairo_line_to(cr, kCentre + (kRimEdge + 1) * std::cos(a), kCentre + (kRimEdge + 1) * std::sin(a));
+        cairo_stroke(cr);
+    }
+    cairo_arc(cr, kCentre, kCentre, kHubEdge, 0, 2 * M_PI);
+    Set(cr, kHub);
+    cairo_fill(cr);
+    cairo_arc(cr, kCentre, kCentre, 12, 0, 2 * M_PI);
+    Set(cr, kGold);
+    cairo_fill(cr);
+}
+
+// The wheel's pixels, rows from the bottom as the game addresses them.
+struct Picture {
+    std::vector<uint8_t> rgba;  // rows from the top, as written
+    uint8_t* At(int column, int row) {
+        return &rgba[(static_cast<size_t>(kWheelSide - 1 - row) * kWheelSide + column) * 4];
+    }
+};
+
+bool Paintable(const uint8_t* p) {
+    return (p[2] == 0 && !(p[0] == 0 && p[1] == 0 && p[3] == 255)) ||
+           (p[0] == 255 && p[1] == 0 && p[2] == 255 && p[3] == 255);
+}
+
+// Paints every pocket as the game does, each with its own mark, and checks that each bar
+// reaches from the hub to the rim along its centre line and stays inside its pocket.
+std::string CheckWheel(Picture pic) {
+    for (int row = 0; row < kWheelSide; ++row)
+        for (int column = 0; column < kWheelSide; ++column) {
+            const double r = std::hypot(column + 0.5 - kCentre, row + 0.5 - kCentre);
+            const uint8_t* p = pic.At(column, row);
+            if (r < kRimEdge && p[3] != 255)
+                return "wheel.atlas_tex.png: pixel (" + std::to_string(column) + ", " + std::to_string(row) +
+                       ") inside the rim is not opaque";
+        }
+    std::vector<int> owner(static_cast<size_t>(kWheelSide) * kWheelSide, -1);
+    for (int i = 0; i < 37; ++i) {
+        const float a = (-static_cast<float>(i) * kPocketStep - kFirstPocket) * 0.017453292f;
+        const float c = std::cos(a), s = std::sin(a);
+        for (float x = kBarMin; x < kBarMax; x += 1.0f) {
+            for (int side : {1, -1})
+                for (float y = 0.0f; y < 20.0f; y += 0.4f) {
+                    const float ly = side * y;
+                    const int column = static_cast<int>(c * x + s * ly + kCentre),
+                              row = static_cast<int>(-s * x + c * ly + kCentre);
+                    uint8_t* p = pic.At(column, row);
+                    if (!Paintable(p)) {
+                        if (y == 0.0f)
+                            return "wheel.atlas_tex.png: pocket " + std::to_string(i) +
+                                   " has an outline on its centre line at radius " +
+                                   std::to_string(static_cast<int>(x));
+                        break;
+                    }
+                    int& o = owner[static_cast<size_t>(row) * kWheelSide + column];
+                    if (o >= 0 && o != i)
+                        return "wheel.atlas_tex.png: pocket " + std::to_string(i) + " spreads into pocket " +
+                               std::to_string(o);
+                    o = i;
+                    p[0] = 255, p[1] = static_cast<uint8_t>(i), p[2] = 0, p[3] = 255;
+                }
+        }
+    }
+    return "";
+}
+
+std::string BuildWheel(const std::filesystem::path& dir) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWheelSide, kWheelSide);
+    cairo_t* cr = cairo_create(s);
+    DrawWheel(cr);
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    Picture pic{StraightRgba(s)};
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return std::string("drawing the wheel failed: ") + cairo_status_to_string(status);
+    if (std::string error = CheckWheel(pic); !error.empty()) return error;
+    const Json regions = Json::array({RegionJson("WHEEL", 0, 0, kWheelSide, kWheelSide, kWheelSide, 1,
+                                                 kWheelSide, kWheelSide, true, false)});
+    if (!WritePng(dir / "wheel.atlas_tex.png", pic.rgba, kWheelSide, kWheelSide) ||
+        !WriteJson(dir / "wheel.regions.json", regions))
+        return "cannot write the wheel picture into " + dir.string();
+    return "";
+}
+
+// ---- reading back ------------------------------------------------------------------------------
+
+// Every region lies inside its atlas, and the picture reads back as written.
+std::string CheckWritten(const std::filesystem::path& dir, const std::string& name) {
+    const std::string png = (dir / (name + ".atlas_tex.png")).string(),
+                      table = (dir / (name + ".regions.json")).string();
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return png + ": cannot be read back";
+    stbi_image_free(pixels);
+    std::ifstream in(table);
+    const Json regions = Json::parse(in, nullptr, false);
+    if (!regions.is_array() || regions.empty()) return table + ": no list of regions";
+    for (const Json& r : regions) {
+        const int x = r.value("OffsetX", -1), y = r.value("OffsetY", -1), rw = r.value("Width", 0),
+                  rh = r.value("Height", 0);
+        if (x < 0 || y < 0 || rw <= 0 || rh <= 0 || x + rw > w || y + rh > h)
+            return table + ": region " + r.value("Name", std::string("?")) + " lies outside the atlas";
+    }
+    return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: statistics_art OUT_DIR\n";
+        return 2;
+    }
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "statistics";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string error = BuildPage(dir);
+    if (error.empty()) error = BuildWheel(dir);
+    if (error.empty()) error = CheckWritten(dir, "statistics");
+    if (error.empty()) error = CheckWritten(dir, "wheel");
+    if (!error.empty()) {
+        std::cerr << "statistics_art: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
