@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Node.h"
 #include "sprites/SpriteDigitsScript.h"
+#include "statistics/LastNumbersDisplayScript.h"
 #include "statistics/StatisticsBarScript.h"
 #include "statistics/StatisticsHotColdScript.h"
 #include "statistics/StatisticsWheelScript.h"
@@ -15,6 +16,7 @@ REGISTER_COMPONENT(StatisticsScript, Component, &StatisticsScript::Describe);
 
 void StatisticsScript::Describe(FieldTable<StatisticsScript>& f) {
     f.Field("StatisticsWheel", &StatisticsScript::StatisticsWheel);
+    f.Field("StatisticsLastNrDisplay", &StatisticsScript::StatisticsLastNrDisplay);
     f.Field("NrOfGames", &StatisticsScript::NrOfGames);
     f.Field("HotNrOfGames", &StatisticsScript::HotNrOfGames);
     f.Field("ColdNrOfGames", &StatisticsScript::ColdNrOfGames);
@@ -111,6 +113,7 @@ void StatisticsScript::Init(const std::vector<FieldType>& numbersList) {
     for (const Ref<SpriteDigitsScript>* counter : {&NrOfGames, &HotNrOfGames, &ColdNrOfGames})
         if (SpriteDigitsScript* digits = counter->Get()) digits->Value(games);
 
+    if (LastNumbersDisplayScript* strip = StatisticsLastNrDisplay.Get()) strip->Init(mNumbersList);
     if (StatisticsWheelScript* wheel = StatisticsWheel.Get()) wheel->Init(CalcNumbers());
 
     const Bars_t bars = CalcBars(mNumbersList);

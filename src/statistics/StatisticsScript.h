@@ -14,6 +14,7 @@
 class SpriteDigitsScript;
 class StatisticsBarScript;
 class StatisticsHotColdScript;
+class LastNumbersDisplayScript;
 class StatisticsWheelScript;
 template <class T>
 class FieldTable;
@@ -40,6 +41,7 @@ public:
     static void Describe(FieldTable<StatisticsScript>& f);
 
     Ref<StatisticsWheelScript> StatisticsWheel;
+    Ref<LastNumbersDisplayScript> StatisticsLastNrDisplay;  // the strip of last numbers on the page
     // All three show the number of games in the history.
     Ref<SpriteDigitsScript> NrOfGames;
     Ref<SpriteDigitsScript> HotNrOfGames;
