@@ -162,6 +162,21 @@ TEST_F(TransformAnimationTest, AMoveStartedInAFrameMakesNoRegularStepInIt) {
     EXPECT_NEAR(moved->Position().x, 1.0f, 1e-5f);
 }
 
+TEST_F(TransformAnimationTest, PhysicsStepsStepByTheSmoothedFrameTime) {
+    // 50 physics steps a second, each of the smoothed frame time (1/60 s), not of its own 1/50 s.
+    struct StepCounter : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    auto* counter = scene.CreateNode("Counter")->AddComponent<StepCounter>();
+    ani->UpdateType = Ani::EnumUpdateType::UT_FIXED;
+    ani->LinearVelocity = 60;
+    ani->MoveTo({1000, 0, 0});
+    Frames(60);
+    EXPECT_GE(counter->steps, 49);
+    EXPECT_NEAR(moved->Position().x, static_cast<float>(counter->steps), 1e-3f);
+}
+
 TEST_F(TransformAnimationTest, AGlideBrakesToAStandstillAndKeepsMovingUntilStopped) {
     // 100 units a second less 300 a second per second: 5 less every frame, zero after 20.
     ani->LinearVelocity = 100;
