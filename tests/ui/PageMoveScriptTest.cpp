@@ -119,6 +119,65 @@ TEST_F(PageMoveTest, DragBeyondALimitIsResistedAndSpringsBack) {
     EXPECT_TRUE(log.empty());  // a drag is no tap
 }
 
+// A page caught while it swings back beyond its limit stays where it was caught, and the drag
+// goes on from there with the rubber band's share of the pointer movement.
+TEST_F(PageMoveTest, APageCaughtBeyondItsLimitDragsOnFromWhereItWas) {
+    Limits(0, 0);
+    Drag(100, 4, 10);
+    Release();
+    Frames(3);
+    ASSERT_TRUE(Ani()->IsMovingFlag());
+    const glm::vec3 at = Input::MousePosition();
+    input->Feed(InputEvent(Kind::POINTER_DOWN, at));
+    Frames(1);
+    const float caught = Y();
+    EXPECT_GT(caught, 10.0f);
+    EXPECT_FALSE(Ani()->IsMovingFlag());
+    input->Feed(InputEvent(Kind::POINTER_MOVE, {at.x, at.y + 20}));  // the drag threshold
+    Frames(1);
+    EXPECT_NEAR(Y(), caught, 1e-3);
+    input->Feed(InputEvent(Kind::POINTER_MOVE, {at.x, at.y + 30}));
+    Frames(1);
+    EXPECT_NEAR(Y(), caught + 0.3f * 1.3f * 10.0f, 1e-2);
+}
+
+// With both axes enabled a drag keeps to the axis that had moved more when the drag threshold
+// was passed.
+TEST_F(PageMoveTest, ADiagonalDragKeepsToTheAxisThatMovedMore) {
+    mover->UseXFlag = true;
+    mover->MinPos = {-1000, -1000};
+    mover->MaxPos = {1000, 1000};
+    struct Case {
+        const char* what;
+        glm::vec2 first;  // the step that passes the threshold
+        glm::vec3 expected;
+    };
+    const Case cases[] = {
+        {"x moved more", {30, 10}, {1.3f * 30, 0, 0}},
+        {"y moved more", {10, 30}, {0, 1.3f * 30, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page->LocalPosition({0, 0, 0});
+        mover->SetCurrentPagePosition({0, 0}, true, true);
+        Frames(60);
+        input->Feed(InputEvent(Kind::POINTER_MOVE, {640, 400}));
+        Frames(1);
+        input->Feed(InputEvent(Kind::POINTER_DOWN, {640, 400}));
+        Frames(1);
+        input->Feed(InputEvent(Kind::POINTER_MOVE, {640 + c.first.x, 400 + c.first.y}));
+        Frames(1);
+        input->Feed(InputEvent(Kind::POINTER_MOVE, {640 + c.first.x + 30, 400 + c.first.y + 30}));
+        Frames(1);
+        EXPECT_NEAR(page->LocalPosition().x, c.expected.x, 1e-3);
+        EXPECT_NEAR(page->LocalPosition().y, c.expected.y, 1e-3);
+        input->Feed(InputEvent(Kind::POINTER_MOVE, {640 + c.first.x + 30, 400 + c.first.y + 30}));
+        Frames(12);  // held still: the release brings no glide
+        Release();
+        Frames(2);
+    }
+}
+
 TEST_F(PageMoveTest, DragsBelowTheThresholdMoveNothing) {
     Limits(-1000, 1000);
     input->Feed(InputEvent(Kind::POINTER_MOVE, {640, 400}));
