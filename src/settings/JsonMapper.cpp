@@ -112,7 +112,7 @@ void Attach(Frame& frame, JsonValue value) {
 // The recursive descent of the reader, with its own stack of open maps and lists instead of the
 // program's, so that the depth limit is the only limit.
 JsonValue Parse(std::u16string_view json, Index& index, bool& success, Start start) {
-    if (!InText(json, index)) {
+    if (!InText(json, index) || json.size() > JsonMapper::MAX_LENGTH) {
         success = false;
         return {};
     }
@@ -216,6 +216,12 @@ JsonValue JsonMapper::JsonDecode(std::string_view json) {
 }
 
 JsonValue JsonMapper::JsonDecode(std::string_view json, bool& success) {
+    // Three bytes of UTF-8 make one code unit at the most: a longer text fails before it is
+    // converted.
+    if (json.size() / 3 > MAX_LENGTH) {
+        success = false;
+        return {};
+    }
     const std::u16string units = settings::detail::Utf8ToUtf16(json);
     return JsonDecode(std::u16string_view(units), success);
 }
@@ -238,7 +244,12 @@ std::string JsonMapper::ParseString(std::u16string_view json, Index& index, bool
         return {};
     }
     const auto size = static_cast<Index>(json.size());
-    std::u16string text;
+    // One buffer for every string read on this thread: a text of many short strings costs no
+    // allocation a string, and a buffer grown by a long one is given back after it.
+    static thread_local std::u16string builder;
+    std::u16string& text = builder;
+    if (text.capacity() > size_t(1) << 16) std::u16string().swap(text);
+    text.clear();
     text.reserve(BUILDER_CAPACITY);
     EatWhitespace(json, index);
     if (index < size) ++index;  // the opening quote, taken on trust

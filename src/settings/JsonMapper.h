@@ -5,9 +5,10 @@
 // commas between members and elements may be left out or doubled, text after the first complete
 // value is not looked at, and a backslash before an unknown letter is dropped.
 //
-// Every read is bounded: work and memory grow linearly with the text, and maps and lists nested
-// deeper than MAX_DEPTH are refused (the reader keeps its own stack, so no text can overflow the
-// program's). An index outside the text makes a parse fail and a token read answer TOKEN_NONE.
+// Every read is bounded: work and memory grow linearly with the text, a text longer than
+// MAX_LENGTH is refused, and maps and lists nested deeper than MAX_DEPTH are refused (the reader keeps its
+// own stack, so no text can overflow the program's). An index outside the text makes a parse fail and a token
+// read answer TOKEN_NONE.
 //
 // A \u escape that names a surrogate half is kept as that code unit; when a string becomes UTF-8,
 // a high half followed by a low half is one character and any other half is U+FFFD.
@@ -42,6 +43,10 @@ public:
     static constexpr int32_t BUILDER_CAPACITY = 2000;
     // The deepest nesting of maps and lists that is read; one more level is a failure.
     static constexpr size_t MAX_DEPTH = 512;
+    // The longest text, in code units, that a value is read from; a longer one is a failure at
+    // once. A tree takes at most some 20 bytes a code unit, so no text costs more than a few
+    // hundred MiB.
+    static constexpr size_t MAX_LENGTH = size_t(16) << 20;
 
     // A position in the text, in code units.
     using Index = std::ptrdiff_t;

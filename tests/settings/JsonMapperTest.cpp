@@ -115,6 +115,20 @@ TEST(JsonMapperTest, ReadsNestingUpToItsLimitAndRefusesDeeper) {
     }
 }
 
+TEST(JsonMapperTest, ReadsTextsUpToItsLengthLimitAndStringsOfAnyLength) {
+    bool success = false;
+    const std::string longest = "1" + std::string(JsonMapper::MAX_LENGTH - 1, ' ');
+    EXPECT_EQ(Decode(longest, success), JsonValue(1));
+    EXPECT_TRUE(success);
+    Decode(longest + " ", success);
+    EXPECT_FALSE(success);
+
+    // A long string, then short ones, each with its own characters only.
+    const std::string many = std::string(100000, 'x');
+    EXPECT_EQ(Decode("[\"" + many + "\",\"b\",\"\"]", success), JsonValue(JsonList{many, "b", ""}));
+    EXPECT_TRUE(success);
+}
+
 TEST(JsonMapperTest, ParseStepsMoveTheIndexAsTheTokensGo) {
     const std::u16string text = u" ab12e+x";
     EXPECT_EQ(JsonMapper::GetLastIndexOfNumber(text, 3), 6);
