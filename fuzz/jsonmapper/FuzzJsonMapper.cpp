@@ -28,7 +28,8 @@ void Check(const JsonValue& root) {
         if (depth > JsonMapper::MAX_DEPTH) std::abort();
         if (const std::string* text = value->String()) CheckString(*text);
         if (const auto* list = value->List())
-            for (const JsonValue& item : *list) todo.push_back({&item, depth + 1});
+            for (const JsonValue& item : *list)
+                todo.push_back({&item, depth + 1});
         if (const auto* map = value->Map())
             for (const auto& [key, item] : *map) {
                 CheckString(key);
@@ -41,11 +42,13 @@ void Check(const JsonValue& root) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool success = false;
-    const JsonValue value = JsonMapper::JsonDecode(std::string_view(reinterpret_cast<const char*>(data), size), success);
+    const JsonValue value =
+        JsonMapper::JsonDecode(std::string_view(reinterpret_cast<const char*>(data), size), success);
     if (success) Check(value);
 
     std::u16string units(size / 2, u'\0');
-    for (size_t i = 0; i < units.size(); ++i) units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    for (size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
     const JsonValue wide = JsonMapper::JsonDecode(std::u16string_view(units), success);
     if (success) Check(wide);
 

@@ -42,11 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CustomPlayerPrefs::DestFile(gFile + ".none");
     CustomPlayerPrefs::DeleteAll();
     CustomPlayerPrefs::SetInt("\x01kept", 42);
-    std::ofstream(gFile, std::ios::binary | std::ios::trunc).write(text.data(), static_cast<std::streamsize>(size));
+    std::ofstream(gFile, std::ios::binary | std::ios::trunc)
+        .write(text.data(), static_cast<std::streamsize>(size));
     CustomPlayerPrefs::DestFile(gFile);
     if (CustomPlayerPrefs::LastLoadProblem().empty()) {
         bool present = false;
-        for (const auto& item : record.mPlayerPrefsArray) present |= item.mKey == "\x01kept";
+        for (const auto& item : record.mPlayerPrefsArray)
+            present |= item.mKey == "\x01kept";
         if (!present && CustomPlayerPrefs::HasKey("\x01kept")) std::abort();
     } else {
         if (CustomPlayerPrefs::GetInt("\x01kept") != 42) std::abort();

@@ -6,9 +6,9 @@
 // value is not looked at, and a backslash before an unknown letter is dropped.
 //
 // Every read is bounded: work and memory grow linearly with the text, a text longer than
-// MAX_LENGTH is refused, and maps and lists nested deeper than MAX_DEPTH are refused (the reader keeps its
-// own stack, so no text can overflow the program's). An index outside the text makes a parse fail and a token
-// read answer TOKEN_NONE.
+// MAX_LENGTH is refused, and so are maps and lists nested deeper than MAX_DEPTH (the reader keeps
+// its own stack, so no text can overflow the program's). An index outside the text makes a parse
+// fail and a token read answer TOKEN_NONE.
 //
 // A \u escape that names a surrogate half is kept as that code unit; when a string becomes UTF-8,
 // a high half followed by a low half is one character and any other half is U+FFFD.
@@ -44,9 +44,9 @@ public:
     // The deepest nesting of maps and lists that is read; one more level is a failure.
     static constexpr size_t MAX_DEPTH = 512;
     // The longest text, in code units, that a value is read from; a longer one is a failure at
-    // once. A tree takes at most some 20 bytes a code unit, so no text costs more than a few
-    // hundred MiB.
-    static constexpr size_t MAX_LENGTH = size_t(16) << 20;
+    // once. The worst text for memory (a list of one-digit numbers) takes about 60 bytes a code
+    // unit as a tree, so no text costs more than some 250 MiB.
+    static constexpr size_t MAX_LENGTH = size_t(4) << 20;
 
     // A position in the text, in code units.
     using Index = std::ptrdiff_t;
