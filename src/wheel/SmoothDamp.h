@@ -1,0 +1,20 @@
+#pragma once
+// A critically damped step toward a target that keeps its velocity between calls, with no
+// speed limit, as the views' slides and zoom use it. It never overshoots the target.
+#include <algorithm>
+
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float output = target + (change + temp) * decay;
+    if ((target - current > 0.0f) == (output > target)) {
+        output = target;
+        velocity = dt > 0.0f ? (output - target) / dt : 0.0f;
+    }
+    return output;
+}
