@@ -7,6 +7,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/core/SmoothDamp.h"
 #include "platform/core/Time.h"
 
 Ref<PageSwitchScript> PageSwitchScript::msMainSwitcherInstance;
@@ -20,25 +21,6 @@ REGISTER_COMPONENT(PageSwitchScript, Component, [](FieldTable<PageSwitchScript>&
 });
 
 namespace {
-
-// A critically damped spring toward `target` that remembers its velocity between steps, as a
-// game engine's smooth-damp function (no speed limit).
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    // Never overshoot the target.
-    if ((target - current > 0.0f) == (output > target)) {
-        output = target;
-        velocity = dt > 0.0f ? (output - target) / dt : 0.0f;
-    }
-    return output;
-}
 
 void SetLocalX(Node* node, float x) {
     if (!node) return;

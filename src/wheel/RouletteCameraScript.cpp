@@ -9,7 +9,7 @@
 #include "platform/render/Camera.h"
 #include "sprites/SpriteFrameAniScript.h"
 #include "wheel/RouletteLayoutScript.h"
-#include "wheel/SmoothDamp.h"
+#include "platform/core/SmoothDamp.h"
 
 REGISTER_COMPONENT(RouletteCameraScript, Component, &RouletteCameraScript::Describe);
 

@@ -7,7 +7,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
-#include "wheel/SmoothDamp.h"
+#include "platform/core/SmoothDamp.h"
 
 REGISTER_COMPONENT(RouletteLayoutScript, Component, &RouletteLayoutScript::Describe);
 

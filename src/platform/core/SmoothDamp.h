@@ -1,6 +1,7 @@
 #pragma once
-// A critically damped step toward a target that keeps its velocity between calls, with no
-// speed limit, as the views' slides and zoom use it. It never overshoots the target.
+// The engine's smooth-damp step: a critically damped spring toward a target that keeps its
+// velocity between calls (no speed limit) and never overshoots the target. Slides, zooms and
+// page switches use it.
 #include <algorithm>
 
 inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
