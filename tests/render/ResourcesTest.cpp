@@ -99,6 +99,25 @@ TEST_F(ResourcesTest, MissingAssetIsNoneAndABrokenImageOneWarningNamingTheFile) 
     EXPECT_TRUE(Resources::LoadBytes("atlas/broken.png"));
 }
 
+// A text, byte or font file larger than any honest one is refused before a byte of it is read:
+// a region table of gigabytes costs no gigabytes. (The files are sparse: they take no disk.)
+TEST_F(ResourcesTest, OversizedFilesAreRefusedUnreadWithOneWarning) {
+    for (const auto& [name, size] : {std::pair{"huge/table.json", uintmax_t{17} << 20},
+                                     std::pair{"huge/atlas.bytes", uintmax_t{129} << 20},
+                                     std::pair{"huge/font.ttf", uintmax_t{65} << 20}}) {
+        Write(name, "");
+        fs::resize_file(root / name, size);
+    }
+    LogCapture log;
+    EXPECT_EQ(Resources::LoadText("huge/table"), nullptr);
+    EXPECT_EQ(Resources::LoadText("huge/table"), nullptr);
+    EXPECT_EQ(Resources::LoadBytes("huge/atlas"), nullptr);
+    EXPECT_EQ(Resources::LoadFont("huge/font"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 3u);
+    EXPECT_TRUE(log.Contains("huge/table.json: 17825792 bytes is more than such a file may hold (16777216)",
+                             LogLevel::WARNING));
+}
+
 TEST_F(ResourcesTest, MaterialFilesNameShaderColourTexturesAndVectors) {
     auto m = Resources::LoadMaterial("atlas/chips");
     ASSERT_TRUE(m);

@@ -49,6 +49,11 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 // A picture file larger than this is refused unread: twice the largest picture Texture2D
 // decodes, as RGBA, leaves room for any honest PNG or JPEG of it.
 constexpr uintmax_t kMaxImageFileBytes = 2 * 4 * static_cast<uintmax_t>(Texture2D::MAX_IMAGE_PIXELS);
+// Texts are the JSON and language files, which no reader takes past 16 MiB; byte assets hold
+// pictures (a JPEG atlas) and take what a picture file may; a font file of 64 MiB holds any font.
+constexpr uintmax_t kMaxTextFileBytes = uintmax_t{16} << 20;
+constexpr uintmax_t kMaxBytesFileBytes = kMaxImageFileBytes;
+constexpr uintmax_t kMaxFontFileBytes = uintmax_t{64} << 20;
 
 // The format a picture file's ending promises (FindFile finds only the endings of the table);
 // NONE for an ending that promises no picture.
@@ -140,11 +145,23 @@ std::shared_ptr<Texture2D> ResourceStore::LoadTexture(std::string_view name, boo
     return texture;
 }
 
+bool ResourceStore::ReadBounded(const std::string& file, uintmax_t maxBytes, std::vector<uint8_t>& out) {
+    std::error_code ec;
+    const uintmax_t fileBytes = std::filesystem::file_size(file, ec);
+    if (!ec && fileBytes > maxBytes) {
+        WarnOnce(file, "asset " + file + ": " + std::to_string(fileBytes) +
+                           " bytes is more than such a file may hold (" + std::to_string(maxBytes) +
+                           "); skipped");
+        return false;
+    }
+    return !ec && ReadFile(file, out);
+}
+
 std::shared_ptr<TextAsset> ResourceStore::LoadBytes(std::string_view name, bool counted) {
     if (auto t = Cached<TextAsset>(Kind::BYTES, name, counted)) return t;
     const std::string file = FindFile(name, Kind::BYTES);
     std::vector<uint8_t> bytes;
-    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    if (file.empty() || !ReadBounded(file, kMaxBytesFileBytes, bytes)) return nullptr;
     auto asset = std::make_shared<TextAsset>(std::string(name), std::move(bytes));
     Keep(Kind::BYTES, name, asset, counted);
     return asset;
@@ -154,7 +171,7 @@ std::shared_ptr<TextAsset> ResourceStore::LoadText(std::string_view name, bool c
     if (auto t = Cached<TextAsset>(Kind::TEXT, name, counted)) return t;
     const std::string file = FindFile(name, Kind::TEXT);
     std::vector<uint8_t> bytes;
-    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    if (file.empty() || !ReadBounded(file, kMaxTextFileBytes, bytes)) return nullptr;
     auto asset = std::make_shared<TextAsset>(std::string(name), std::move(bytes));
     Keep(Kind::TEXT, name, asset, counted);
     return asset;
@@ -164,7 +181,7 @@ std::shared_ptr<Font> ResourceStore::LoadFont(std::string_view name, bool counte
     if (auto f = Cached<Font>(Kind::FONT, name, counted)) return f;
     const std::string file = FindFile(name, Kind::FONT);
     std::vector<uint8_t> bytes;
-    if (file.empty() || !ReadFile(file, bytes)) return nullptr;
+    if (file.empty() || !ReadBounded(file, kMaxFontFileBytes, bytes)) return nullptr;
     auto font = std::make_shared<Font>(std::string(name), std::move(bytes));
     Keep(Kind::FONT, name, font, counted);
     return font;

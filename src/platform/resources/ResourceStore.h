@@ -66,6 +66,8 @@ public:
 
     // Logs `message` as a warning the first time `key` is seen.
     void WarnOnce(const std::string& key, const std::string& message);
+    // Reads a whole file of at most `maxBytes`; a larger one is refused unread, with one warning.
+    bool ReadBounded(const std::string& file, uintmax_t maxBytes, std::vector<uint8_t>& out);
 
     // The file of an asset: the first root and ending that exists; empty when none does.
     std::string FindFile(std::string_view name, Kind kind) const;
