@@ -31,7 +31,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ArtPixels.h"
+
 namespace {
+
+using ArtPixels::BleedColour;
+using ArtPixels::StraightRgba;
+using ArtPixels::WriteJson;
 
 using Json = nlohmann::ordered_json;
 
@@ -233,64 +239,6 @@ bool Pack(std::vector<Art>& arts, int& atlasH, std::string& failed) {
     return true;
 }
 
-// The surface's pixels as straight RGBA, rows from the top (Cairo keeps premultiplied words).
-std::vector<uint8_t> StraightRgba(cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t p;
-            std::memcpy(&p, data + y * stride + x * 4, 4);
-            const uint32_t a = p >> 24;
-            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
-            auto straight = [a](uint32_t v) {
-                return static_cast<uint8_t>(a ? std::min(255u, (v * 255 + a / 2) / a) : 0);
-            };
-            o[0] = straight(p >> 16 & 0xff);
-            o[1] = straight(p >> 8 & 0xff);
-            o[2] = straight(p & 0xff);
-            o[3] = static_cast<uint8_t>(a);
-        }
-    return out;
-}
-
-// Gives fully transparent texels the colour of their visible neighbours, a ring a pass, so
-// that bilinear sampling at an edge never pulls in black.
-void BleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
-    std::vector<float> weight(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < weight.size(); ++i)
-        weight[i] = rgba[i * 4 + 3] / 255.0f;
-    for (int pass = 0; pass < passes; ++pass) {
-        std::vector<float> next = weight;
-        std::vector<uint8_t> out = rgba;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const size_t i = static_cast<size_t>(y) * w + x;
-                if (weight[i] > 0) continue;
-                float sum = 0, c[3] = {0, 0, 0};
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        const size_t j = static_cast<size_t>(ny) * w + nx;
-                        if (weight[j] <= 0) continue;
-                        sum += weight[j];
-                        for (int k = 0; k < 3; ++k)
-                            c[k] += weight[j] * rgba[j * 4 + k];
-                    }
-                if (sum <= 0) continue;
-                for (int k = 0; k < 3; ++k)
-                    out[i * 4 + k] = static_cast<uint8_t>(std::lround(c[k] / sum));
-                next[i] = 1.0f / 256;
-            }
-        weight = std::move(next);
-        rgba = std::move(out);
-    }
-}
-
 Json RegionJson(const std::string& name, int x, int y, int w, int h, int atlasH, int frames, double unitsW,
                 double unitsH, bool sized, bool stretched) {
     Json j = {{"Name", name}, {"Width", w}, {"Height", h}, {"OffsetX", x}, {"OffsetY", atlasH - y - h}};
@@ -314,12 +262,6 @@ Json RegionJson(const std::string& name, int x, int y, int w, int h, int atlasH,
         j["MarginHeight"] = kFrameMargin;
     }
     return j;
-}
-
-bool WriteJson(const std::filesystem::path& file, const Json& j) {
-    std::ofstream out(file);
-    out << j.dump(2) << "\n";
-    return static_cast<bool>(out);
 }
 
 bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int w, int h) {
