@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRunner.h"
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ProgramRunner.h"
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {

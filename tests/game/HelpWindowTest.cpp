@@ -2,7 +2,6 @@
 // the first page shows its backdrop, light text on it and both buttons.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -10,21 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-std::pair<int, std::string> RunProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 TEST(HelpWindowTest, WindowShowsTheFirstPageReadably) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";

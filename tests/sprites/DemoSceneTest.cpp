@@ -2,7 +2,6 @@
 // headless, and what a real window shows of it, pixel by pixel.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -20,27 +19,10 @@
 #include "sprites/SpriteDigitsScript.h"
 #include "sprites/SpriteFrameAniScript.h"
 #include "sprites/TextScript.h"
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-struct Result {
-    int code = -1;
-    std::string output;
-};
-
-Result RunProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 TEST(DemoSceneTest, HeadlessTheSpritesOfEachAtlasMaterialAreOneDrawCall) {
     LogCapture log;
@@ -87,7 +69,7 @@ TEST(DemoSceneTest, WindowShowsTheSpritesWhereTheSceneSaysAndTheAnimationsLastFr
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const TempFolder folder("demo");
     const std::string shot = folder.File("shot.png");
-    const Result r =
+    const ProgramResult r =
         RunProgram("--scene demo --frames 60 --data-dir " + folder.File("data") + " --screenshot " + shot);
     ASSERT_EQ(r.code, 0) << r.output;
     // Every asset of the scene is found and decoded: no line names one.

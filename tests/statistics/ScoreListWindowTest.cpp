@@ -2,7 +2,6 @@
 // list of a few rounds has slid in from beyond the right edge and rests in the middle.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -10,21 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-std::pair<int, std::string> RunProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 // Needs a display: the test command runs every test under xvfb-run.
 TEST(ScoreListWindowTest, WindowShowsTheListSlidIntoTheMiddle) {

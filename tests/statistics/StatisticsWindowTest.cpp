@@ -3,7 +3,6 @@
 // painted by how often their numbers came.
 #include <gtest/gtest.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cmath>
@@ -12,21 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 
 namespace {
-
-std::pair<int, std::string> RunProgram(const std::string& arguments) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, output};
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 using Rgb = std::array<int, 3>;
 std::string Show(Rgb p) {

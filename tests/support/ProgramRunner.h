@@ -1,0 +1,62 @@
+#pragma once
+// Runs the roulette program as a player or a script would, for the tests that start it: each
+// test program says where its binary is (ROULETTE_BINARY), so the code lives here, inline.
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+struct ProgramResult {
+    int code = -1;
+    std::string output;  // standard output and standard error
+};
+
+// Runs the program with `arguments` to its end. `launcher` goes before the program in the
+// shell command: a change of folder or environment ("cd /x && env HOME=/y").
+ProgramResult RunProgram(const std::string& arguments, const std::string& launcher = "");
+// Runs a shell command (xdotool, say) and answers its exit code.
+int RunCommand(const std::string& command);
+
+// The program started in the background; Finish waits for it and collects what it wrote.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& arguments, const std::string& launcher = "");
+    ~RunningProgram();
+    ProgramResult Finish();
+
+private:
+    void* mPipe = nullptr;
+};
+
+inline RunningProgram::RunningProgram(const std::string& arguments, const std::string& launcher) {
+    const std::string command = launcher + " " + ROULETTE_BINARY + " " + arguments + " 2>&1";
+    mPipe = popen(command.c_str(), "r");
+}
+
+inline RunningProgram::~RunningProgram() {
+    if (mPipe) Finish();
+}
+
+inline ProgramResult RunningProgram::Finish() {
+    ProgramResult r;
+    FILE* pipe = static_cast<FILE*>(mPipe);
+    mPipe = nullptr;
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        r.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline ProgramResult RunProgram(const std::string& arguments, const std::string& launcher) {
+    return RunningProgram(arguments, launcher).Finish();
+}
+
+inline int RunCommand(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
