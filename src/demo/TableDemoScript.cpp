@@ -54,24 +54,26 @@ void TableDemoScript::OnButton(OnButtonScript* button) {
 }
 
 void TableDemoScript::Update() {
-    std::erase_if(mLogged, [](const auto& l) { return !l.first; });
+    std::erase_if(mLogged, [](const Logged& l) { return !l.chip; });
     for (const Ref<CoinScript>& chip : CoinScript::msCoinsList) {
         if (!chip || chip->IsNewAndActive() || chip->mMouseDownFlag) continue;
+        auto logged =
+            std::find_if(mLogged.begin(), mLogged.end(), [&](const Logged& l) { return l.chip == chip; });
+        // Named once a change: nothing is built while a chip lies as it was.
+        if (logged != mLogged.end() && logged->wager == chip->GetWager() &&
+            logged->bet == chip->GetFieldsList())
+            continue;
+        if (logged == mLogged.end()) logged = mLogged.insert(mLogged.end(), Logged{chip, 0, {}});
+        logged->wager = chip->GetWager();
+        logged->bet = chip->GetFieldsList();
         std::vector<AFieldScript::FieldType> fields;
-        for (const Ref<AFieldScript>& f : chip->GetFieldsList())
+        for (const Ref<AFieldScript>& f : logged->bet)
             if (f) fields.push_back(f->GetFieldType());
         std::sort(fields.begin(), fields.end());
-        std::string bet = "chip " + std::to_string(chip->GetWager()) + " on";
+        std::string line = "chip " + std::to_string(logged->wager) + " on";
         for (const AFieldScript::FieldType t : fields)
-            bet += std::string(" ") + AFieldScript::Name(t);
-        auto logged =
-            std::find_if(mLogged.begin(), mLogged.end(), [&](const auto& l) { return l.first == chip; });
-        if (logged != mLogged.end() && logged->second == bet) continue;
-        Log::Info(bet);
-        if (logged == mLogged.end())
-            mLogged.emplace_back(chip, bet);
-        else
-            logged->second = bet;
+            line += std::string(" ") + AFieldScript::Name(t);
+        Log::Info(line);
     }
     if (Input::GetKeyDown(KeyCode::TAB) && Layout1 && Layout2) {
         for (const Ref<AFieldScript>& f : mLit)

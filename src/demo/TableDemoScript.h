@@ -4,8 +4,7 @@
 // and the racetrack; W shows or hides what each number would bring back with the chips on the
 // table. A chip button pulls out a chip as the game does, and every chip that comes to rest is
 // named in the log with its bet ("chip 10 on BFIELD_17 BFIELD_20").
-#include <string>
-#include <utility>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -32,6 +31,11 @@ public:
 
 private:
     std::vector<Ref<AFieldScript>> mLit;
-    // The chips named in the log, each with the bet it was named with.
-    std::vector<std::pair<Ref<CoinScript>, std::string>> mLogged;
+    // The chips named in the log, each with the wager and bet it was named with.
+    struct Logged {
+        Ref<CoinScript> chip;
+        int32_t wager = 0;
+        std::vector<Ref<AFieldScript>> bet;
+    };
+    std::vector<Logged> mLogged;
 };
