@@ -33,8 +33,9 @@ void CoinScript::Describe(FieldTable<CoinScript>& f) {
     f.Field("mConstZpos", &CoinScript::mConstZpos);
     f.Field("mOriginColliderSize", &CoinScript::mOriginColliderSize);
     f.Field("mOriginPosition", &CoinScript::mOriginPosition);
-    f.Field("mWager", &CoinScript::mWager);
-    f.Field("mLastWager", &CoinScript::mLastWager);
+    // No bet on the table is larger than its limit; a file giving more would overflow the books.
+    f.Field("mWager", &CoinScript::mWager, 0, GameScript::kMaxWager);
+    f.Field("mLastWager", &CoinScript::mLastWager, 0, GameScript::kMaxWager);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneError.h"
 #include "platform/input/InputService.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/picking/PointerEvents.h"
@@ -477,6 +478,19 @@ TEST_F(ChipTest, AWinningChipBlinksAndEndsAtItsPlaceAndSize) {
     EXPECT_EQ(chip->GetNode().LocalScale(), glm::vec3(1.0f));
     EXPECT_EQ(chip->GetNode().LocalPosition(), place);
     EXPECT_EQ(chip->Digits->Value(), 20) << "it shows its winning to the end";
+}
+
+// A chip read from a file holds at most the table's limit: more would overflow what it pays.
+TEST_F(ChipTest, AFileCannotGiveAChipMoreThanTheTableTakes) {
+    std::string error;
+    try {
+        engine.LoadSceneFromText("chips", R"({"nodes": [{"name": "C", "components": [
+            {"type": "CoinScript", "mWager": 2147483647}]}]})");
+    } catch (const SceneError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error,
+              "'scenes/chips.json': node /C: component CoinScript: field 'mWager': expected 0 to 9990");
 }
 
 }  // namespace
