@@ -353,6 +353,50 @@ TEST(SceneFileTest, ReferencesNameTemplates) {
               "'templates/loop.json': refers to itself through its template references");
 }
 
+// One tree used by two scenes (the physics wheel of the spin runs and of the game) is a
+// template that each scene places as a node of its own ("copyOf"), renamed and moved there.
+TEST(SceneFileTest, NodesCopyTemplates) {
+    AssetFolder assets;
+    assets.Write("templates/rig.json", R"({"name": "Rig", "position": [1, 2, 3], "components": [
+        {"type": "Holder", "Count": 4, "Target": "/Rig/Arm"}], "children": [{"name": "Arm"}]})");
+    Engine engine;
+    Scene& scene = engine.LoadSceneFromText("t", R"({"nodes": [
+        {"name": "Left", "copyOf": "templates/rig", "position": [-5, 0, 0]},
+        {"name": "Right", "copyOf": "templates/rig"},
+        {"name": "User", "components": [{"type": "Holder", "Target": "/Right/Arm", "Other": "/Left:Holder"}]}]})");
+    Node* left = scene.Find("/Left");
+    Node* right = scene.Find("/Right");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->LocalPosition(), glm::vec3(-5, 0, 0));
+    EXPECT_EQ(right->LocalPosition(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(left->GetComponent<Holder>()->Count, 4);
+    EXPECT_EQ(left->GetComponent<Holder>()->Target.Get(), scene.Find("/Left/Arm"));
+    EXPECT_EQ(right->GetComponent<Holder>()->Target.Get(), scene.Find("/Right/Arm"));
+    auto* user = scene.Find("/User")->GetComponent<Holder>();
+    EXPECT_EQ(user->Target.Get(), scene.Find("/Right/Arm"));
+    EXPECT_EQ(user->Other.Get(), left->GetComponent<Holder>());
+    EXPECT_NE(engine.Template("rig"), left);
+
+    const std::pair<const char*, const char*> wrong[] = {
+        {R"({"name": "A", "copyOf": "rig"})",
+         "'scenes/w.json': node /A: field 'copyOf': expected the name of a template, \"templates/NAME\""},
+        {R"({"name": "A", "copyOf": "templates/rig", "components": []})",
+         "'scenes/w.json': node /A: a copy of a template takes its components from the template"},
+        {R"({"name": "A", "copyOf": "templates/rig", "children": []})",
+         "'scenes/w.json': node /A: a copy of a template takes its children from the template"},
+    };
+    for (const auto& [node, error] : wrong)
+        EXPECT_EQ(
+            LoadError([&] { engine.LoadSceneFromText("w", std::string(R"({"nodes": [)") + node + "]}"); }),
+            error);
+    EXPECT_EQ(LoadError([&] {
+                  engine.LoadSceneFromText("w", R"({"nodes": [{"name": "A", "copyOf": "templates/none"}]})");
+              })
+                  .rfind("'scenes/w.json': node /A: field 'copyOf': template 'none': 'templates/none.json': "
+                         "cannot open ",
+                         0),
+              0u);
+}
 // Chips and timer segments are made and renamed at run time and share names: a copy finds the
 // nodes its references meant by their place, not by their names.
 TEST(SceneFileTest, CopiesKeepReferencesAmongNodesOfTheSameName) {

@@ -169,8 +169,8 @@ void Guarded(FileContext& ctx, F&& body) {
     }
 }
 
-const std::vector<std::string> kNodeKeys = {"name",     "active", "layer",      "position",
-                                            "rotation", "scale",  "components", "children"};
+const std::vector<std::string> kNodeKeys = {"name",  "active",     "layer",    "position", "rotation",
+                                            "scale", "components", "children", "copyOf"};
 
 template <class T>
 void ReadValue(const Json& doc, const char* key, T& out, FileContext& ctx) {
@@ -268,6 +268,13 @@ struct SceneLoaderDetail {
         ctx.mNode = node.get();
         // Caught here, while the node still exists for the error line to name it.
         try {
+            if (const auto copyOf = doc.find("copyOf"); copyOf != doc.end()) {
+                node = CopyOfTemplate(*copyOf, ctx);
+                node->mName = nameText;
+                node->mParent = parent;
+                ctx.mBuilt.back() = node.get();
+                ctx.mNode = node.get();
+            }
             Fill(doc, *node, ctx);
         } catch (const SceneError&) {
             throw;
@@ -278,10 +285,29 @@ struct SceneLoaderDetail {
         return node;
     }
 
+    // "copyOf": "templates/NAME": the node is a copy of that template's tree (its references
+    // into the tree point into the copy); the node's own keys then set its name and transform.
+    static std::unique_ptr<Node> CopyOfTemplate(const Json& reference, FileContext& ctx) {
+        ctx.mField = "copyOf";
+        const bool named =
+            reference.is_string() && reference.get_ref<const std::string&>().starts_with(kTemplatePrefix);
+        if (!named) ctx.Fail("expected the name of a template, \"templates/NAME\"");
+        if (ctx.mCopying) ctx.Fail("a copy of a tree cannot name a template to copy");
+        Node* original = ctx.ResolveNode(reference);
+        if (!original) ctx.Fail("no such template");
+        std::unique_ptr<Node> copy = SceneLoader::Copy(*original);
+        ctx.mField.clear();
+        return copy;
+    }
+
     static void Fill(const Json& doc, Node& node, FileContext& ctx) {
-        for (auto it = doc.begin(); it != doc.end(); ++it)
+        const bool copy = doc.contains("copyOf");
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
             if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end())
                 ctx.Fail("unknown node key '" + ErrorText(it.key()) + "'");
+            if (copy && (it.key() == "components" || it.key() == "children"))
+                ctx.Fail("a copy of a template takes its " + it.key() + " from the template");
+        }
         ReadValue(doc, "active", node.mActiveSelf, ctx);
         ReadValue(doc, "layer", node.mLayer, ctx);
         ReadValue(doc, "position", node.mLocalPosition, ctx);
