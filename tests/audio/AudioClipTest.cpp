@@ -130,6 +130,15 @@ TEST_F(AudioClipTest, MissingBrokenAndManyChannelFilesAreRefusedWithAReason) {
                    audiotest::ToneSamples(0.1, 48000, 440.0, 0.5, 4));
     EXPECT_EQ(AudioClip::Load("sounds/quad.wav", &error), nullptr);
     EXPECT_NE(error.find("only mono and stereo clips play"), std::string::npos) << error;
+
+    // A name from a scene file stays below the asset folders, even where a sound lies beside them.
+    const std::string outside = folder.Path().filename().string() + "-outside";
+    WriteSoundFile(folder.Path().parent_path() / (outside + ".wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000,
+                   1, audiotest::ToneSamples(0.1, 48000, 440.0, 0.5, 1));
+    for (const std::string& name : {"../" + outside + ".wav", "sounds/../../" + outside,
+                                    (folder.Path().parent_path() / outside).string()})
+        EXPECT_EQ(AudioClip::Load(name, &error), nullptr) << name;
+    std::filesystem::remove(folder.Path().parent_path() / (outside + ".wav"));
 }
 
 TEST_F(AudioClipTest, SceneNamesItsClipsAndPlaysOnWaking) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Application.h"
 
 namespace {
 
@@ -62,23 +61,15 @@ std::vector<SoundCase> AllSounds() {
     return cases;
 }
 
-// Clips load from the asset root; the generated sounds live under the build's one.
+// The sounds are the build's own, found under its generated assets as a scene finds them.
 class SoundAssetsTest : public ::testing::TestWithParam<SoundCase> {
 protected:
-    SoundAssetsTest() : mPreviousRoot(Application::AssetRoot()) {
-        Application::AssetRoot(Application::GeneratedAssetRoot());
-    }
-    ~SoundAssetsTest() override { Application::AssetRoot(mPreviousRoot); }
-
     static std::shared_ptr<AudioClip> Load(const std::string& name) {
         std::string error;
         auto clip = AudioClip::Load("sounds/" + name, &error);
         EXPECT_NE(clip, nullptr) << error;
         return clip;
     }
-
-private:
-    std::string mPreviousRoot;
 };
 
 TEST_P(SoundAssetsTest, LoadsIsHeardDoesNotClipAndLastsAsItsKindAllows) {
@@ -119,11 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundAssetsTest, ::testing::ValuesIn(AllSounds(
 // Played looped, the step from the last sample back to the first must be no larger than the
 // steps the music takes anyway, or every turn of the loop clicks.
 TEST(SoundAssetsLoopTest, BackgroundMusicLoopsWithoutAClick) {
-    const std::string previousRoot = Application::AssetRoot();
-    Application::AssetRoot(Application::GeneratedAssetRoot());
     std::string error;
     const auto clip = AudioClip::Load("sounds/Background", &error);
-    Application::AssetRoot(previousRoot);
     ASSERT_NE(clip, nullptr) << error;
     ASSERT_GT(clip->Samples(), 2);
 

@@ -19,11 +19,16 @@ std::unordered_map<std::string, std::weak_ptr<AudioClip>>& Cache() {
     return *cache;
 }
 
+// The clip's file under the asset root, then under the build's generated assets (the sounds the
+// build makes). Names stay below their root: no absolute path, no "..".
 std::filesystem::path FindFile(std::string_view name) {
-    const std::filesystem::path base = std::filesystem::path(Application::AssetRoot()) / std::string(name);
+    if (name.empty() || name.starts_with('/') || name.find("..") != std::string_view::npos) return {};
     std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return base;
-    if (!base.has_extension()) {
+    for (const std::string& root : {Application::AssetRoot(), Application::GeneratedAssetRoot()}) {
+        if (root.empty()) continue;
+        const std::filesystem::path base = std::filesystem::path(root) / std::string(name);
+        if (std::filesystem::is_regular_file(base, ec)) return base;
+        if (base.has_extension()) continue;
         for (const char* ext : {".wav", ".ogg", ".flac"}) {
             std::filesystem::path candidate = base;
             candidate += ext;
