@@ -67,8 +67,10 @@ constexpr int kSunFrames = 8, kSunRays = 12;
 constexpr double kSunCore = 15, kSunReach = 45;
 // The racetrack's explanation panel.
 constexpr double kPanelW = 420, kPanelH = 150, kPanelRadius = 12;
-constexpr double kPanelEm = 10.5, kPanelLine = 13.5, kPanelTitleEm = 13;
-constexpr double kPanelInset = 12;  // from the panel's edge to its text
+constexpr double kPanelEm = 10.5, kPanelLine = 16, kPanelTitleEm = 14;
+constexpr double kPanelTitleGap = 11, kParagraphGap = 5;
+constexpr double kCapHeight = 0.73;  // DejaVu Sans's capitals, in ems
+constexpr double kPanelInset = 12;   // from the panel's edge to its text
 // The counter plate and its captions.
 constexpr double kCounterW = 200, kCounterH = 44;
 constexpr double kLabelW = 90, kLabelH = 20, kLabelEm = 14;
@@ -128,7 +130,7 @@ void Glow(cairo_t* cr, const std::function<void()>& shape, double reach, Colour 
         cairo_new_path(cr);
         shape();
         cairo_set_line_width(cr, 2 * d);
-        SetColour(cr, WithAlpha(c, strength / kSteps * 1.6 * (1 - (i - 1.0) / kSteps)));
+        SetColour(cr, WithAlpha(c, strength * 0.22 * (kSteps - i + 1.0) / kSteps));
         cairo_stroke(cr);
     }
 }
@@ -153,8 +155,8 @@ constexpr Font kCaptionFont = {"DejaVu Sans", true, kCaptionEm, 0.92};
 constexpr Font kAnnounceFont = {"DejaVu Sans", true, kAnnounceEm, 0.9};
 constexpr Font kIconFont = {"DejaVu Sans", true, 22, 1.0};
 constexpr Font kLabelFont = {"DejaVu Sans", true, kLabelEm, 0.9};
-constexpr Font kPanelBold = {"DejaVu Sans", true, kPanelEm, 0.94};
-constexpr Font kPanelBody = {"DejaVu Sans", false, kPanelEm, 0.94};
+constexpr Font kPanelBold = {"DejaVu Sans", true, kPanelEm, 0.86};
+constexpr Font kPanelBody = {"DejaVu Sans", false, kPanelEm, 0.86};
 constexpr Font kPanelTitle = {"DejaVu Sans", true, kPanelTitleEm, 1.0};
 
 // Selects `font` in device space at the current user scale; returns the user-to-device matrix
@@ -257,7 +259,7 @@ const Look kLit = {kLitTop, kLitBottom, kGoldBright, kWhite, Rgb(0xfff4c8), true
 // A glossy rounded plate with a gold rim; lit, a warm glow round it and a brighter face.
 void DrawPlate(cairo_t* cr, double w, double h, double radius, const Look& look) {
     auto outline = [&] { RoundedRect(cr, 0, 0, w - kRim, h - kRim, radius); };
-    if (look.lit) Glow(cr, outline, 2.4, kGlow, 0.8);
+    if (look.lit) Glow(cr, outline, 2.7, kGlow, 0.9);
     cairo_new_path(cr);
     outline();
     FillVertical(cr, look.top, look.bottom, -h / 2, h / 2);
@@ -266,6 +268,14 @@ void DrawPlate(cairo_t* cr, double w, double h, double radius, const Look& look)
     RoundedRect(cr, 0, h / 4 - 0.5, w - 3 * kRim, h / 2 - 2, radius - kRim);
     FillVertical(cr, WithAlpha(kWhite, look.lit ? 0.32 : 0.22), WithAlpha(kWhite, 0.02), 0, h / 2);
     cairo_new_path(cr);
+    if (look.lit) {  // warm light along the inside of the rim
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        Glow(cr, outline, 4, kGlow, 0.35);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    }
     // A dark line inside the rim, and the rim.
     RoundedRect(cr, 0, 0, w - 2.8 * kRim, h - 2.8 * kRim, radius - kRim);
     SetColour(cr, Rgb(0x000000, 0.35));
@@ -654,30 +664,31 @@ std::vector<Line> PanelLines(cairo_t* cr, double width) {
     return lines;
 }
 
-// How high the panel's text stands, units; the check compares it with the panel.
-double PanelTextHeight(size_t lines) {
-    return kPanelTitleEm + 6 + kPanelLine * (static_cast<double>(lines) - 1) + kPanelEm * 0.25 + 3 * 2.5;
+// How high the panel's text stands, from the title's capitals to the last line's descenders,
+// in units; the text is centred on the panel and the check compares this with it.
+double PanelTextHeight(const std::vector<Line>& lines) {
+    double h = kCapHeight * kPanelTitleEm + kPanelTitleGap + kCapHeight * kPanelEm + 0.24 * kPanelEm;
+    for (size_t i = 1; i < lines.size(); ++i)
+        h += kPanelLine + (lines[i].front().lead ? kParagraphGap : 0);
+    return h;
 }
 
 void DrawPanel(cairo_t* cr) {
     GlassPanel(cr, kPanelW, kPanelH, kPanelRadius, kGlass);
     const double left = -kPanelW / 2 + kPanelInset;
     const std::vector<Line> lines = PanelLines(cr, kPanelW - 2 * kPanelInset);
-    double y = kPanelH / 2 - kPanelInset - kPanelTitleEm * 0.73;  // the title's baseline
-    CentredText(cr, kPanelTitleText, kPanelTitle, 0, y + kPanelTitleEm * 0.365, kPanelW);
+    const double top = PanelTextHeight(lines) / 2;
+    CentredText(cr, kPanelTitleText, kPanelTitle, 0, top - kCapHeight * kPanelTitleEm / 2, kPanelW);
     SetColour(cr, kGoldBright);
     cairo_fill(cr);
-    y -= 6 + kPanelLine - 2;
-    bool first = true;
-    for (const Line& line : lines) {
-        if (!first && line.front().lead) y -= 2.5;  // a little air between paragraphs
-        first = false;
-        for (const Word& w : line) {
+    double y = top - kCapHeight * kPanelTitleEm - kPanelTitleGap - kCapHeight * kPanelEm;  // a baseline
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) y -= kPanelLine + (lines[i].front().lead ? kParagraphGap : 0);
+        for (const Word& w : lines[i]) {
             TextAt(cr, w.text, w.lead ? kPanelBold : kPanelBody, left + w.x, y);
             SetColour(cr, w.lead ? kGoldBright : kCream);
             cairo_fill(cr);
         }
-        y -= kPanelLine;
     }
 }
 
@@ -795,9 +806,9 @@ std::string TextFits(cairo_t* cr) {
         if (natural > maxW * 1.25)
             error = std::string("region ") + c.region + ": its caption '" + c.caption + "' is too long";
     }
-    const size_t lines = PanelLines(cr, kPanelW - 2 * kPanelInset).size();
+    const std::vector<Line> lines = PanelLines(cr, kPanelW - 2 * kPanelInset);
     if (error.empty() && PanelTextHeight(lines) > kPanelH - 2 * kPanelInset)
-        error = "region ANNONCEN_PANEL: its " + std::to_string(lines) + " lines of text do not fit";
+        error = "region ANNONCEN_PANEL: its " + std::to_string(lines.size()) + " lines of text do not fit";
     cairo_new_path(cr);
     cairo_restore(cr);
     return error;
