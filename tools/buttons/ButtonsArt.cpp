@@ -49,7 +49,7 @@ constexpr int kButtonFrames = 3;  // off, lit, disabled
 constexpr double kCommandW = 104, kCommandH = 56;
 constexpr double kCommandPlateW = 98, kCommandPlateH = 50, kCommandRadius = 11;
 constexpr double kIconY = 8.5;     // the icon's centre ...
-constexpr double kIconSize = 20;   // ... and the square it fills
+constexpr double kIconSize = 24;   // ... and the square it fills
 constexpr double kCaptionY = -14;  // the middle of the caption's capitals
 constexpr double kCaptionEm = 12;  // capitals ~8.8 units high
 // An announced-bet button: a smaller plate with a large caption.
@@ -380,11 +380,11 @@ void DrawIcon(cairo_t* cr, Icon icon, Colour c) {
             InkWithShadow(cr, c);
             break;
         case Icon::REBET: {  // a curved arrow back over the top to the left
-            cairo_arc(cr, 0, -2, s * 0.8, M_PI * 0.05, M_PI * 0.92);
+            const double r = s * 0.8, cy = -s * 0.3, end = M_PI * 0.9;
+            cairo_arc(cr, 0, cy, r, M_PI * 0.02, end);
             StrokeWithShadow(cr, c, kStroke);
             cairo_new_path(cr);
-            const double a = M_PI * 0.92, r = s * 0.8;
-            ArrowHead(cr, r * std::cos(a), -2 + r * std::sin(a), a + M_PI / 2, 7);
+            ArrowHead(cr, r * std::cos(end), cy + r * std::sin(end) - 1, end + M_PI / 2, 8);
             InkWithShadow(cr, c);
             break;
         }
@@ -409,12 +409,21 @@ void DrawIcon(cairo_t* cr, Icon icon, Colour c) {
             cairo_line_to(cr, s * 0.7, -s * 0.7);
             StrokeWithShadow(cr, c, kStroke * 1.25);
             break;
-        case Icon::RACETRACK:  // a small oval track: two stadiums
-            RoundedRect(cr, 0, 0, 2 * s * 1.25, s * 1.3, s * 0.65);
-            StrokeWithShadow(cr, c, 2.0);
-            cairo_new_path(cr);
-            RoundedRect(cr, 0, 0, 2 * s * 0.7, s * 0.3, s * 0.15);
-            StrokeWithShadow(cr, c, 1.4);
+        case Icon::RACETRACK:  // a small oval track: a band between two stadiums
+            RoundedRect(cr, 0, 0, 2 * s * 1.2, s * 1.3, s * 0.65);
+            RoundedRect(cr, 0, 0, 2 * s * 0.72, s * 0.42, s * 0.21);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            InkWithShadow(cr, c);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            for (int k = -2; k <= 2; ++k) {  // the dividers between the track's numbers
+                cairo_move_to(cr, k * s * 0.3, s * 0.22);
+                cairo_line_to(cr, k * s * 0.3, s * 0.62);
+                cairo_move_to(cr, k * s * 0.3, -s * 0.22);
+                cairo_line_to(cr, k * s * 0.3, -s * 0.62);
+            }
+            SetColour(cr, Mix(kPlateBottom, kPlateTop, 0.5));
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
             break;
         case Icon::TABLE:  // a small grid of 4 x 3 fields
             for (int i = 0; i < 4; ++i)
