@@ -1,0 +1,1005 @@
+// buttons_art: draws the atlas of the game scene's buttons and small pictures (the command
+// buttons, the announced-bet buttons, the winning marker, the jumping sun, the racetrack's
+// explanation panel, the counter plate and its captions) with Cairo.
+//
+//   buttons_art OUT_DIR   writes OUT_DIR/buttons/buttons.atlas_tex.png and buttons.regions.json,
+//                         then reads them back and checks them
+//
+// Two texels a world unit, as the table's atlas: one unit a pixel at 1280 x 720. A button has
+// three frames side by side: 0 off, 1 on (lit), 2 disabled.
+#include <cairo.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ArtPixels.h"
+
+namespace {
+
+using ArtPixels::BleedColour;
+using ArtPixels::StraightRgba;
+using ArtPixels::WriteJson;
+
+using Json = nlohmann::ordered_json;
+
+// ---- geometry (world units, +y up) ---------------------------------------------------------
+
+constexpr int kTexelsPerUnit = 2;
+constexpr int kAtlasW = 2048;     // the atlas's width ...
+constexpr int kAtlasMaxH = 2048;  // ... and the most it may be high (a power of two)
+constexpr int kRegionGap = 2;     // transparent texels between two regions
+constexpr int kFrameMargin = 1;   // transparent texels inside every edge of a frame
+constexpr int kButtonFrames = 3;  // off, lit, disabled
+
+// A command button: a rounded plate with an icon above its caption; lit, a glow round it.
+constexpr double kCommandW = 104, kCommandH = 56;
+constexpr double kCommandPlateW = 98, kCommandPlateH = 50, kCommandRadius = 11;
+constexpr double kIconY = 8.5;     // the icon's centre ...
+constexpr double kIconSize = 24;   // ... and the square it fills
+constexpr double kCaptionY = -14;  // the middle of the caption's capitals
+constexpr double kCaptionEm = 12;  // capitals ~8.8 units high
+// An announced-bet button: a smaller plate with a large caption.
+constexpr double kAnnounceW = 64, kAnnounceH = 44;
+constexpr double kAnnouncePlateW = 58, kAnnouncePlateH = 38, kAnnounceRadius = 9;
+constexpr double kAnnounceEm = 18;
+constexpr double kRim = 1.6;        // a plate's gold rim
+constexpr double kCaptionRoom = 5;  // clear units between a caption's ink and the plate's sides
+// The winning marker: a number field of the table (53 x 68) and 4 units of glow round it.
+constexpr double kFieldW = 53, kFieldH = 68, kMarkerGlow = 4;
+constexpr double kMarkerW = kFieldW + 2 * kMarkerGlow, kMarkerH = kFieldH + 2 * kMarkerGlow;
+// The jumping sun: 8 frames of rays that pulse and turn one ray pair in a loop.
+constexpr double kSunSide = 96;
+constexpr int kSunFrames = 8, kSunRays = 12;
+constexpr double kSunCore = 15, kSunReach = 45;
+// The racetrack's explanation panel.
+constexpr double kPanelW = 420, kPanelH = 150, kPanelRadius = 12;
+constexpr double kPanelEm = 10.5, kPanelLine = 16, kPanelTitleEm = 14;
+constexpr double kPanelTitleGap = 11, kParagraphGap = 5;
+constexpr double kCapHeight = 0.73;  // DejaVu Sans's capitals, in ems
+constexpr double kPanelInset = 12;   // from the panel's edge to its text
+// The counter plate and its captions.
+constexpr double kCounterW = 200, kCounterH = 44;
+constexpr double kLabelW = 90, kLabelH = 20, kLabelEm = 14;
+
+// ---- colours ---------------------------------------------------------------------------------
+
+struct Colour {
+    double r, g, b, a = 1.0;
+};
+
+constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
+    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
+}
+
+// The table's gold, cream and felt.
+constexpr Colour kGold = Rgb(0xd4b45a);
+constexpr Colour kGoldBright = Rgb(0xffe394);
+constexpr Colour kGoldDeep = Rgb(0x8a6a22);
+constexpr Colour kCream = Rgb(0xf2e5c2);
+constexpr Colour kWhite = Rgb(0xffffff);
+constexpr Colour kPlateTop = Rgb(0x1d7a47), kPlateBottom = Rgb(0x083a20);  // off
+constexpr Colour kLitTop = Rgb(0x3fb86f), kLitBottom = Rgb(0x136b38);      // lit
+constexpr Colour kGlow = Rgb(0xffc94a);                                    // the warm glow
+constexpr Colour kGlass = Rgb(0x0b1a12, 0.88);                             // dark panels
+constexpr Colour kInset = Rgb(0x030605), kInsetBottom = Rgb(0x121a16);
+
+Colour Mix(Colour a, Colour b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+Colour WithAlpha(Colour c, double a) {
+    c.a = a;
+    return c;
+}
+
+// ---- drawing helpers ---------------------------------------------------------------------------
+
+void SetColour(cairo_t* cr, Colour c) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
+    const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x1 - r, y1 - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x0 + r, y1 - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x0 + r, y0 + r, r, M_PI, 3 * M_PI / 2);
+    cairo_arc(cr, x1 - r, y0 + r, r, 3 * M_PI / 2, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+// A soft glow along the path that `shape` adds, `reach` units to either side of it, strongest
+// on the path: strokes from the widest and faintest to the narrowest.
+void Glow(cairo_t* cr, const std::function<void()>& shape, double reach, Colour c, double strength) {
+    constexpr int kSteps = 12;
+    for (int i = kSteps; i >= 1; --i) {
+        const double d = reach * i / kSteps;
+        cairo_new_path(cr);
+        shape();
+        cairo_set_line_width(cr, 2 * d);
+        SetColour(cr, WithAlpha(c, strength * 0.22 * (kSteps - i + 1.0) / kSteps));
+        cairo_stroke(cr);
+    }
+}
+
+// A vertical gradient from `top` to `bottom` over [y0, y1], filling the current path.
+void FillVertical(cairo_t* cr, Colour top, Colour bottom, double y0, double y1) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y1, 0, y0);
+    cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+}
+
+struct Font {
+    const char* face;
+    bool bold;
+    double em;       // units
+    double squeeze;  // horizontal scale
+};
+constexpr Font kCaptionFont = {"DejaVu Sans", true, kCaptionEm, 0.92};
+constexpr Font kAnnounceFont = {"DejaVu Sans", true, kAnnounceEm, 0.9};
+constexpr Font kIconFont = {"DejaVu Sans", true, 22, 1.0};
+constexpr Font kLabelFont = {"DejaVu Sans", true, kLabelEm, 0.9};
+constexpr Font kPanelBold = {"DejaVu Sans", true, kPanelEm, 0.86};
+constexpr Font kPanelBody = {"DejaVu Sans", false, kPanelEm, 0.86};
+constexpr Font kPanelTitle = {"DejaVu Sans", true, kPanelTitleEm, 1.0};
+
+// Selects `font` in device space at the current user scale; returns the user-to-device matrix
+// to restore.
+cairo_matrix_t SelectFont(cairo_t* cr, const Font& font, double squeeze) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_select_font_face(cr, font.face, CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, font.em * font.squeeze * squeeze * kTexelsPerUnit,
+                            font.em * kTexelsPerUnit);
+    cairo_set_font_matrix(cr, &size);
+    return user;
+}
+
+// The advance of `text` in units.
+double TextAdvance(cairo_t* cr, const Font& font, const std::string& text) {
+    const cairo_matrix_t user = SelectFont(cr, font, 1);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_set_matrix(cr, &user);
+    return e.x_advance / kTexelsPerUnit;
+}
+
+// Adds `text` to the path, its ink centred horizontally on x and the middle of the font's
+// capitals on y (so that captions with and without descenders share one line), narrowed
+// further when its ink is wider than `maxW` units. Returns the ink's width in units.
+double CentredText(cairo_t* cr, const std::string& text, const Font& font, double x, double y, double maxW) {
+    cairo_user_to_device(cr, &x, &y);
+    cairo_matrix_t user = SelectFont(cr, font, 1);
+    cairo_text_extents_t e, caps;
+    cairo_text_extents(cr, text.c_str(), &e);
+    if (e.width > maxW * kTexelsPerUnit) {
+        SelectFont(cr, font, maxW * kTexelsPerUnit / e.width);
+        cairo_text_extents(cr, text.c_str(), &e);
+    }
+    cairo_text_extents(cr, "H", &caps);
+    cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - caps.y_bearing - caps.height / 2);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_matrix(cr, &user);
+    return e.width / kTexelsPerUnit;
+}
+
+// Adds `text` to the path with its baseline's left end at (x, y), in units.
+void TextAt(cairo_t* cr, const std::string& text, const Font& font, double x, double y) {
+    cairo_user_to_device(cr, &x, &y);
+    const cairo_matrix_t user = SelectFont(cr, font, 1);
+    cairo_move_to(cr, x, y);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_matrix(cr, &user);
+}
+
+// Draws what `draw` draws, desaturated and darkened, as the table's disabled chip buttons.
+void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
+    cairo_push_group(cr);
+    draw();
+    cairo_pattern_t* p = cairo_pop_group(cr);
+    cairo_surface_t* group = nullptr;
+    cairo_pattern_get_surface(p, &group);
+    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
+    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(image);
+        unsigned char* data = cairo_image_surface_get_data(image);
+        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
+                  stride = cairo_image_surface_get_stride(image);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t px;
+                std::memcpy(&px, data + y * stride + x * 4, 4);
+                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
+                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
+                auto dim = [grey](double v) {
+                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.15) * 0.55));
+                };
+                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
+                std::memcpy(data + y * stride + x * 4, &px, 4);
+            }
+        cairo_surface_mark_dirty(image);
+    }
+    cairo_surface_unmap_image(group, image);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+// ---- the buttons -------------------------------------------------------------------------------
+
+struct Look {
+    Colour top, bottom;  // the plate
+    Colour rim;
+    Colour ink;      // caption
+    Colour iconInk;  // icon
+    bool lit;
+};
+const Look kOff = {kPlateTop, kPlateBottom, kGold, kCream, Rgb(0xf4d98a), false};
+const Look kLit = {kLitTop, kLitBottom, kGoldBright, kWhite, Rgb(0xfff4c8), true};
+
+// A glossy rounded plate with a gold rim; lit, a warm glow round it and a brighter face.
+void DrawPlate(cairo_t* cr, double w, double h, double radius, const Look& look) {
+    auto outline = [&] { RoundedRect(cr, 0, 0, w - kRim, h - kRim, radius); };
+    if (look.lit) Glow(cr, outline, 2.7, kGlow, 0.9);
+    cairo_new_path(cr);
+    outline();
+    FillVertical(cr, look.top, look.bottom, -h / 2, h / 2);
+    cairo_new_path(cr);
+    // The gloss: a pale band over the upper half, fading downwards.
+    RoundedRect(cr, 0, h / 4 - 0.5, w - 3 * kRim, h / 2 - 2, radius - kRim);
+    FillVertical(cr, WithAlpha(kWhite, look.lit ? 0.32 : 0.22), WithAlpha(kWhite, 0.02), 0, h / 2);
+    cairo_new_path(cr);
+    if (look.lit) {  // warm light along the inside of the rim
+        cairo_save(cr);
+        outline();
+        cairo_clip(cr);
+        Glow(cr, outline, 4, kGlow, 0.35);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+    }
+    // A dark line inside the rim, and the rim.
+    RoundedRect(cr, 0, 0, w - 2.8 * kRim, h - 2.8 * kRim, radius - kRim);
+    SetColour(cr, Rgb(0x000000, 0.35));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    outline();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
+    const Colour hi = Mix(look.rim, kWhite, 0.35), lo = Mix(look.rim, kGoldDeep, 0.6);
+    cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
+    cairo_set_source(cr, g);
+    cairo_set_line_width(cr, kRim);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(g);
+}
+
+// Fills the current path with `c` over a thin dark shadow, down and right, so that light ink
+// stands out on the glossy plate.
+void InkWithShadow(cairo_t* cr, Colour c) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0.5, -0.6);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    SetColour(cr, Rgb(0x000000, 0.45));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    SetColour(cr, c);
+    cairo_fill(cr);
+    cairo_path_destroy(path);
+}
+void StrokeWithShadow(cairo_t* cr, Colour c, double width) {
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_set_line_width(cr, width);
+    cairo_save(cr);
+    cairo_translate(cr, 0.5, -0.6);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    SetColour(cr, Rgb(0x000000, 0.45));
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, path);
+    SetColour(cr, c);
+    cairo_stroke(cr);
+    cairo_path_destroy(path);
+}
+
+// An arrowhead at (x, y) pointing along `angle` (radians), `size` units long.
+void ArrowHead(cairo_t* cr, double x, double y, double angle, double size) {
+    const double back = angle + M_PI, spread = 0.62;
+    cairo_move_to(cr, x + std::cos(angle) * size * 0.35, y + std::sin(angle) * size * 0.35);
+    cairo_line_to(cr, x + std::cos(back - spread) * size, y + std::sin(back - spread) * size);
+    cairo_line_to(cr, x + std::cos(back + spread) * size, y + std::sin(back + spread) * size);
+    cairo_close_path(cr);
+}
+
+// The icons, drawn about (0, 0) within kIconSize units.
+enum class Icon {
+    PLAY,
+    AUTO,
+    REBET,
+    DOUBLE,
+    UNDO,
+    CLEAR,
+    RACETRACK,
+    TABLE,
+    PERCENT,
+    BARS,
+    BACK,
+    HELP,
+    INFO,
+    GLOBE
+};
+
+void Triangle(cairo_t* cr, double cx, double cy, double size) {
+    cairo_move_to(cr, cx + size * 0.58, cy);
+    cairo_line_to(cr, cx - size * 0.42, cy + size * 0.55);
+    cairo_line_to(cr, cx - size * 0.42, cy - size * 0.55);
+    cairo_close_path(cr);
+}
+
+void DrawIcon(cairo_t* cr, Icon icon, Colour c) {
+    const double s = kIconSize / 2;  // half the icon's square
+    constexpr double kStroke = 2.6;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_new_path(cr);
+    switch (icon) {
+        case Icon::PLAY:
+            Triangle(cr, 1, 0, 2 * s * 0.95);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::AUTO:  // a circular arrow round a small play mark
+            cairo_arc(cr, 0, 0, s * 0.85, M_PI * 0.62, M_PI * 2.28);
+            StrokeWithShadow(cr, c, kStroke * 0.85);
+            cairo_new_path(cr);
+            ArrowHead(cr, s * 0.85 * std::cos(M_PI * 2.28), s * 0.85 * std::sin(M_PI * 2.28),
+                      M_PI * 2.28 + M_PI / 2, 6.4);
+            Triangle(cr, 0.6, 0, s * 0.9);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::REBET: {  // a curved arrow back over the top to the left
+            const double r = s * 0.8, cy = -s * 0.3, end = M_PI * 0.9;
+            cairo_arc(cr, 0, cy, r, M_PI * 0.02, end);
+            StrokeWithShadow(cr, c, kStroke);
+            cairo_new_path(cr);
+            ArrowHead(cr, r * std::cos(end), cy + r * std::sin(end) - 1, end + M_PI / 2, 8);
+            InkWithShadow(cr, c);
+            break;
+        }
+        case Icon::DOUBLE:
+            CentredText(cr, "x2", kIconFont, 0, 0, 2 * s);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::UNDO:  // a hook: to the left, then round and down
+            cairo_move_to(cr, -s * 0.45, s * 0.45);
+            cairo_line_to(cr, s * 0.15, s * 0.45);
+            cairo_arc_negative(cr, s * 0.15, -s * 0.05, s * 0.5, M_PI / 2, -M_PI / 2);
+            cairo_line_to(cr, -s * 0.5, -s * 0.55);
+            StrokeWithShadow(cr, c, kStroke);
+            cairo_new_path(cr);
+            ArrowHead(cr, -s * 0.62, s * 0.45, M_PI, 7);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::CLEAR:  // a cross
+            cairo_move_to(cr, -s * 0.7, -s * 0.7);
+            cairo_line_to(cr, s * 0.7, s * 0.7);
+            cairo_move_to(cr, -s * 0.7, s * 0.7);
+            cairo_line_to(cr, s * 0.7, -s * 0.7);
+            StrokeWithShadow(cr, c, kStroke * 1.25);
+            break;
+        case Icon::RACETRACK:  // a small oval track: a band between two stadiums
+            RoundedRect(cr, 0, 0, 2 * s * 1.2, s * 1.3, s * 0.65);
+            RoundedRect(cr, 0, 0, 2 * s * 0.72, s * 0.42, s * 0.21);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            InkWithShadow(cr, c);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            for (int k = -2; k <= 2; ++k) {  // the dividers between the track's numbers
+                cairo_move_to(cr, k * s * 0.3, s * 0.22);
+                cairo_line_to(cr, k * s * 0.3, s * 0.62);
+                cairo_move_to(cr, k * s * 0.3, -s * 0.22);
+                cairo_line_to(cr, k * s * 0.3, -s * 0.62);
+            }
+            SetColour(cr, Mix(kPlateBottom, kPlateTop, 0.5));
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+            break;
+        case Icon::TABLE:  // a small grid of 4 x 3 fields
+            for (int i = 0; i < 4; ++i)
+                for (int j = 0; j < 3; ++j)
+                    cairo_rectangle(cr, -s * 1.1 + i * s * 0.56, -s * 0.75 + j * s * 0.52, s * 0.44, s * 0.4);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::PERCENT:
+            CentredText(cr, "%", kIconFont, 0, 0, 2 * s);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::BARS:  // four rising bars on a base line
+            for (int i = 0; i < 4; ++i) {
+                const double h = s * (0.55 + 0.42 * i);
+                cairo_rectangle(cr, -s * 0.95 + i * s * 0.5, -s * 0.85, s * 0.36, h);
+            }
+            cairo_rectangle(cr, -s * 1.1, -s * 0.95 - 0.6, 2.2 * s, 1.2);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::BACK:
+            cairo_move_to(cr, s * 0.9, 0);
+            cairo_line_to(cr, -s * 0.3, 0);
+            StrokeWithShadow(cr, c, kStroke * 1.1);
+            cairo_new_path(cr);
+            ArrowHead(cr, -s * 0.95, 0, M_PI, 10);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::HELP:
+            CentredText(cr, "?", kIconFont, 0, 0, 2 * s);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::INFO:  // an "i" in a ring
+            cairo_arc(cr, 0, 0, s * 0.88, 0, 2 * M_PI);
+            StrokeWithShadow(cr, c, 2.0);
+            cairo_new_path(cr);
+            CentredText(cr, "i", {"DejaVu Serif", true, 15, 1.0}, 0, 0, 2 * s);
+            InkWithShadow(cr, c);
+            break;
+        case Icon::GLOBE:  // a ring, meridians and parallels
+            cairo_arc(cr, 0, 0, s * 0.9, 0, 2 * M_PI);
+            StrokeWithShadow(cr, c, 1.9);
+            cairo_new_path(cr);
+            cairo_save(cr);
+            cairo_scale(cr, 0.42, 1);
+            cairo_arc(cr, 0, 0, s * 0.9, 0, 2 * M_PI);
+            cairo_restore(cr);
+            cairo_move_to(cr, 0, s * 0.9);
+            cairo_line_to(cr, 0, -s * 0.9);
+            cairo_move_to(cr, -s * 0.9, 0);
+            cairo_line_to(cr, s * 0.9, 0);
+            cairo_move_to(cr, -s * 0.74, s * 0.48);
+            cairo_line_to(cr, s * 0.74, s * 0.48);
+            cairo_move_to(cr, -s * 0.74, -s * 0.48);
+            cairo_line_to(cr, s * 0.74, -s * 0.48);
+            StrokeWithShadow(cr, c, 1.3);
+            break;
+    }
+    cairo_new_path(cr);
+}
+
+struct Command {
+    const char* region;
+    const char* caption;
+    Icon icon;
+};
+const Command kCommands[] = {
+    {"BTN_START", "SPIN", Icon::PLAY},
+    {"BTN_AUTOSTART", "AUTO", Icon::AUTO},
+    {"BTN_LASTWAGER", "REBET", Icon::REBET},
+    {"BTN_DOUBLEWAGER", "DOUBLE", Icon::DOUBLE},
+    {"BTN_DELETELASTWAGER", "UNDO", Icon::UNDO},
+    {"BTN_DELETEWAGER", "CLEAR", Icon::CLEAR},
+    {"BTN_ANNONCEN", "RACETRACK", Icon::RACETRACK},
+    {"BTN_ANNONCENBACK", "TABLE", Icon::TABLE},
+    {"BTN_WINNINGCHANCE", "CHANCES", Icon::PERCENT},
+    {"BTN_STATISTICS", "STATS", Icon::BARS},
+    {"BTN_STATISTICSBACK", "BACK", Icon::BACK},
+    {"BTN_HELP", "HELP", Icon::HELP},
+    {"BTN_ANNONCENINFO", "INFO", Icon::INFO},
+    {"BTN_WWW", "WEB", Icon::GLOBE},
+};
+
+// Frame 2 is frame 0 dimmed.
+void ThreeFrames(cairo_t* cr, int frame, const std::function<void(const Look&)>& face) {
+    if (frame == 2)
+        Dimmed(cr, [&] { face(kOff); });
+    else
+        face(frame == 1 ? kLit : kOff);
+}
+
+void DrawCommand(cairo_t* cr, const Command& c, int frame) {
+    ThreeFrames(cr, frame, [&](const Look& look) {
+        DrawPlate(cr, kCommandPlateW, kCommandPlateH, kCommandRadius, look);
+        cairo_save(cr);
+        cairo_translate(cr, 0, kIconY);
+        DrawIcon(cr, c.icon, look.iconInk);
+        cairo_restore(cr);
+        CentredText(cr, c.caption, kCaptionFont, 0, kCaptionY, kCommandPlateW - 2 * kCaptionRoom);
+        InkWithShadow(cr, look.ink);
+        cairo_new_path(cr);
+    });
+}
+
+// An announced-bet button; the neighbour buttons carry a tiny arc of the wheel with pockets.
+void DrawAnnounce(cairo_t* cr, const std::string& caption, bool wheelMark, int frame) {
+    ThreeFrames(cr, frame, [&](const Look& look) {
+        DrawPlate(cr, kAnnouncePlateW, kAnnouncePlateH, kAnnounceRadius, look);
+        const double y = wheelMark ? -4 : 0;
+        if (wheelMark) {
+            constexpr double kR = 30, kCy = -18;  // an arc of the wheel's rim above the caption
+            cairo_arc(cr, 0, kCy, kR, M_PI * 0.5 - 0.42, M_PI * 0.5 + 0.42);
+            StrokeWithShadow(cr, look.iconInk, 1.3);
+            cairo_new_path(cr);
+            for (int i = -2; i <= 2; ++i) {
+                const double a = M_PI / 2 + i * 0.17;
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, kR * std::cos(a), kCy + kR * std::sin(a), i == 0 ? 1.7 : 1.15, 0, 2 * M_PI);
+            }
+            InkWithShadow(cr, look.iconInk);
+        }
+        CentredText(cr, caption, kAnnounceFont, 0, y, kAnnouncePlateW - 2 * kCaptionRoom);
+        InkWithShadow(cr, look.ink);
+        cairo_new_path(cr);
+    });
+}
+
+// ---- the pictures ------------------------------------------------------------------------------
+
+// A glowing gold frame the size of a number field, clear inside.
+void DrawWinningMarker(cairo_t* cr) {
+    auto ring = [cr] { RoundedRect(cr, 0, 0, kFieldW - 1, kFieldH - 1, 4); };
+    Glow(cr, ring, kMarkerGlow - 0.6, kGlow, 1.0);
+    cairo_new_path(cr);
+    ring();
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 3.2);
+    cairo_stroke(cr);
+    ring();
+    SetColour(cr, kGoldBright);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    // Clear inside, whatever the glow laid there.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    RoundedRect(cr, 0, 0, kFieldW - 1 - 2 * kMarkerGlow, kFieldH - 1 - 2 * kMarkerGlow, 2);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+}
+
+// The sun of frame f: twelve rays, long and short in turn, pulsing once over the eight frames
+// while they turn one long-short pair, so that the loop runs on seamlessly.
+void DrawSun(cairo_t* cr, int frame) {
+    const double phase = 2 * M_PI * frame / kSunFrames;
+    const double pulse = 0.5 + 0.5 * std::cos(phase);  // 1 at frame 0, 0 at frame 4
+    const double turn = 2 * M_PI / kSunRays * 2 * frame / kSunFrames;
+    cairo_pattern_t* halo = cairo_pattern_create_radial(0, 0, kSunCore * 0.5, 0, 0, kSunReach + 2);
+    cairo_pattern_add_color_stop_rgba(halo, 0, kGlow.r, kGlow.g, kGlow.b, 0.55 + 0.25 * pulse);
+    cairo_pattern_add_color_stop_rgba(halo, 1, kGlow.r, kGlow.g, kGlow.b, 0);
+    cairo_arc(cr, 0, 0, kSunReach + 2, 0, 2 * M_PI);
+    cairo_set_source(cr, halo);
+    cairo_fill(cr);
+    cairo_pattern_destroy(halo);
+    for (int i = 0; i < kSunRays; ++i) {
+        const bool longRay = i % 2 == 0;
+        const double length = longRay ? kSunReach * (0.78 + 0.22 * pulse) : kSunReach * (0.62 - 0.12 * pulse);
+        const double a = turn + 2 * M_PI * i / kSunRays, half = longRay ? 0.17 : 0.13;
+        cairo_move_to(cr, kSunCore * 0.8 * std::cos(a - half * 1.6),
+                      kSunCore * 0.8 * std::sin(a - half * 1.6));
+        cairo_line_to(cr, length * std::cos(a), length * std::sin(a));
+        cairo_line_to(cr, kSunCore * 0.8 * std::cos(a + half * 1.6),
+                      kSunCore * 0.8 * std::sin(a + half * 1.6));
+        cairo_close_path(cr);
+    }
+    cairo_pattern_t* rays = cairo_pattern_create_radial(0, 0, kSunCore * 0.8, 0, 0, kSunReach);
+    cairo_pattern_add_color_stop_rgba(rays, 0, 1, 0.97, 0.8, 1);
+    cairo_pattern_add_color_stop_rgba(rays, 0.55, kGoldBright.r, kGoldBright.g, kGoldBright.b, 0.95);
+    cairo_pattern_add_color_stop_rgba(rays, 1, kGlow.r, kGlow.g * 0.8, kGlow.b * 0.5, 0.5);
+    cairo_set_source(cr, rays);
+    cairo_fill(cr);
+    cairo_pattern_destroy(rays);
+    cairo_pattern_t* core = cairo_pattern_create_radial(-kSunCore * 0.3, kSunCore * 0.3, 1, 0, 0, kSunCore);
+    cairo_pattern_add_color_stop_rgb(core, 0, 1, 1, 0.92);
+    cairo_pattern_add_color_stop_rgb(core, 0.6, kGoldBright.r, kGoldBright.g, kGoldBright.b);
+    cairo_pattern_add_color_stop_rgb(core, 1, kGold.r, kGold.g, kGold.b);
+    cairo_arc(cr, 0, 0, kSunCore * (0.96 + 0.04 * pulse), 0, 2 * M_PI);
+    cairo_set_source(cr, core);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(core);
+    SetColour(cr, Mix(kGold, kGoldDeep, 0.4));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+}
+
+// A dark glass panel with a gold rim.
+void GlassPanel(cairo_t* cr, double w, double h, double radius, Colour fill) {
+    RoundedRect(cr, 0, 0, w - 2, h - 2, radius);
+    SetColour(cr, fill);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    RoundedRect(cr, 0, 0, w - 6, h - 6, radius - 2);
+    SetColour(cr, WithAlpha(kGoldDeep, 0.7));
+    cairo_set_line_width(cr, 0.6);
+    cairo_stroke(cr);
+}
+
+// The panel's text: a title and three paragraphs, each a gold lead word and its explanation.
+struct Paragraph {
+    const char* lead;
+    const char* body;
+};
+const Paragraph kParagraphs[] = {
+    {"Neighbours:",
+     "arm N1-N4, then drop a chip on a number: it is laid on the number and its neighbours on "
+     "the wheel."},
+    {"Finals:", "arm F0-F9, then press a chip: one chip on every number ending in that digit."},
+    {"Series:", "drop chips on Tiers, Orphelins, Voisins or Zero; they become their split bets."},
+};
+constexpr const char* kPanelTitleText = "RACETRACK";
+
+struct Word {
+    std::string text;
+    bool lead;
+    double x;  // from the line's left end, units
+};
+using Line = std::vector<Word>;
+
+// The paragraphs broken into lines no wider than `width` units.
+std::vector<Line> PanelLines(cairo_t* cr, double width) {
+    std::vector<Line> lines;
+    const double space = TextAdvance(cr, kPanelBody, " ");
+    for (const Paragraph& p : kParagraphs) {
+        Line line;
+        double x = 0;
+        auto add = [&](const std::string& w, bool lead) {
+            const double a = TextAdvance(cr, lead ? kPanelBold : kPanelBody, w);
+            if (!line.empty() && x + a > width) lines.push_back(line), line.clear(), x = 0;
+            line.push_back({w, lead, x});
+            x += a + space;
+        };
+        add(p.lead, true);
+        std::istringstream words(p.body);
+        for (std::string w; words >> w;)
+            add(w, false);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// How high the panel's text stands, from the title's capitals to the last line's descenders,
+// in units; the text is centred on the panel and the check compares this with it.
+double PanelTextHeight(const std::vector<Line>& lines) {
+    double h = kCapHeight * kPanelTitleEm + kPanelTitleGap + kCapHeight * kPanelEm + 0.24 * kPanelEm;
+    for (size_t i = 1; i < lines.size(); ++i)
+        h += kPanelLine + (lines[i].front().lead ? kParagraphGap : 0);
+    return h;
+}
+
+void DrawPanel(cairo_t* cr) {
+    GlassPanel(cr, kPanelW, kPanelH, kPanelRadius, kGlass);
+    const double left = -kPanelW / 2 + kPanelInset;
+    const std::vector<Line> lines = PanelLines(cr, kPanelW - 2 * kPanelInset);
+    const double top = PanelTextHeight(lines) / 2;
+    CentredText(cr, kPanelTitleText, kPanelTitle, 0, top - kCapHeight * kPanelTitleEm / 2, kPanelW);
+    SetColour(cr, kGoldBright);
+    cairo_fill(cr);
+    double y = top - kCapHeight * kPanelTitleEm - kPanelTitleGap - kCapHeight * kPanelEm;  // a baseline
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) y -= kPanelLine + (lines[i].front().lead ? kParagraphGap : 0);
+        for (const Word& w : lines[i]) {
+            TextAt(cr, w.text, w.lead ? kPanelBold : kPanelBody, left + w.x, y);
+            SetColour(cr, w.lead ? kGoldBright : kCream);
+            cairo_fill(cr);
+        }
+    }
+}
+
+// A dark inset plate for a counter: shadowed at its top as if sunk into the table.
+void DrawCounterPlate(cairo_t* cr) {
+    const double w = kCounterW - 2, h = kCounterH - 2;
+    RoundedRect(cr, 0, 0, w - kRim, h - kRim, 8);
+    FillVertical(cr, kInset, kInsetBottom, -h / 2, h / 2);
+    cairo_new_path(cr);
+    RoundedRect(cr, 0, -0.8, w - 4 * kRim, h - 4 * kRim - 1.6, 6.5);
+    SetColour(cr, Rgb(0xffffff, 0.07));
+    cairo_set_line_width(cr, 0.8);
+    cairo_stroke(cr);
+    RoundedRect(cr, 0, 0, w - kRim, h - kRim, 8);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
+    cairo_pattern_add_color_stop_rgb(g, 0, kGoldDeep.r, kGoldDeep.g, kGoldDeep.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, kGoldBright.r, kGoldBright.g, kGoldBright.b);
+    cairo_set_source(cr, g);
+    cairo_set_line_width(cr, kRim);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(g);
+}
+
+void DrawLabel(cairo_t* cr, const char* text) {
+    CentredText(cr, text, kLabelFont, 0, 0, kLabelW - 4);
+    InkWithShadow(cr, kCream);
+}
+
+// ---- the atlas ---------------------------------------------------------------------------------
+
+// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
+// frame in world units about its centre (y up), clipped to the frame less its margin.
+struct Art {
+    std::string name;
+    double w, h;
+    int frames;
+    std::function<void(cairo_t*, int)> draw;
+    int x = 0, y = 0;  // texels from the atlas's top left, once packed
+
+    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
+    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
+    int TexW() const { return FrameW() * frames; }
+    int TexH() const { return FrameH(); }
+};
+
+const char* const kLabels[3][2] = {{"LABEL_CREDITS", "CREDITS"}, {"LABEL_WIN", "WIN"}, {"LABEL_BET", "BET"}};
+
+std::vector<Art> ButtonArts() {
+    std::vector<Art> arts;
+    for (const Command& c : kCommands)
+        arts.push_back({c.region, kCommandW, kCommandH, kButtonFrames,
+                        [c](cairo_t* cr, int f) { DrawCommand(cr, c, f); }});
+    for (int n = 1; n <= 4; ++n)
+        arts.push_back({"BTN_NACHB" + std::to_string(n), kAnnounceW, kAnnounceH, kButtonFrames,
+                        [n](cairo_t* cr, int f) { DrawAnnounce(cr, "N" + std::to_string(n), true, f); }});
+    for (int d = 0; d <= 9; ++d)
+        arts.push_back({"BTN_FINAL" + std::to_string(d), kAnnounceW, kAnnounceH, kButtonFrames,
+                        [d](cairo_t* cr, int f) { DrawAnnounce(cr, "F" + std::to_string(d), false, f); }});
+    arts.push_back(
+        {"WINNING_MARKER", kMarkerW, kMarkerH, 1, [](cairo_t* cr, int) { DrawWinningMarker(cr); }});
+    arts.push_back({"JUMPING_SUN", kSunSide, kSunSide, kSunFrames, DrawSun});
+    arts.push_back({"ANNONCEN_PANEL", kPanelW, kPanelH, 1, [](cairo_t* cr, int) { DrawPanel(cr); }});
+    arts.push_back(
+        {"COUNTER_PLATE", kCounterW, kCounterH, 1, [](cairo_t* cr, int) { DrawCounterPlate(cr); }});
+    for (const auto& label : kLabels) {
+        const char* text = label[1];
+        arts.push_back({label[0], kLabelW, kLabelH, 1, [text](cairo_t* cr, int) { DrawLabel(cr, text); }});
+    }
+    return arts;
+}
+
+// Shelves, the tallest regions first; a region goes onto the first shelf with room for it.
+// False when they do not fit.
+bool Pack(std::vector<Art>& arts, int& atlasH) {
+    std::vector<Art*> order;
+    for (Art& a : arts)
+        order.push_back(&a);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
+    struct Shelf {
+        int y, h, x;
+    };
+    std::vector<Shelf> shelves;
+    for (Art* a : order) {
+        if (a->TexW() > kAtlasW) return false;
+        auto shelf = std::find_if(shelves.begin(), shelves.end(), [a](const Shelf& s) {
+            return s.x + a->TexW() <= kAtlasW && a->TexH() <= s.h;
+        });
+        if (shelf == shelves.end()) {
+            const int y = shelves.empty() ? 0 : shelves.back().y + shelves.back().h + kRegionGap;
+            shelves.push_back({y, a->TexH(), 0});
+            shelf = shelves.end() - 1;
+        }
+        a->x = shelf->x, a->y = shelf->y;
+        shelf->x += a->TexW() + kRegionGap;
+    }
+    const int used = shelves.back().y + shelves.back().h;
+    atlasH = 256;
+    while (atlasH < used)
+        atlasH *= 2;
+    return atlasH <= kAtlasMaxH;
+}
+
+// "" when every caption fits its plate and the panel's text its panel; else which does not.
+std::string TextFits(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, kTexelsPerUnit, kTexelsPerUnit);
+    std::string error;
+    // A caption narrowed by more than a fifth would read poorly: make the plate's text shorter.
+    for (const Command& c : kCommands) {
+        cairo_new_path(cr);
+        const double maxW = kCommandPlateW - 2 * kCaptionRoom;
+        const double natural = TextAdvance(cr, kCaptionFont, c.caption);
+        if (natural > maxW * 1.25)
+            error = std::string("region ") + c.region + ": its caption '" + c.caption + "' is too long";
+    }
+    const std::vector<Line> lines = PanelLines(cr, kPanelW - 2 * kPanelInset);
+    if (error.empty() && PanelTextHeight(lines) > kPanelH - 2 * kPanelInset)
+        error = "region ANNONCEN_PANEL: its " + std::to_string(lines.size()) + " lines of text do not fit";
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    return error;
+}
+
+struct Atlas {
+    std::vector<Art> arts;
+    int w = kAtlasW, h = 0;
+    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
+};
+
+bool BuildAtlas(Atlas& atlas, std::string& error) {
+    atlas.arts = ButtonArts();
+    for (const Art& a : atlas.arts)
+        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
+            error = "region " + a.name + ": its frame is not a whole number of texels";
+            return false;
+        }
+    if (!Pack(atlas.arts, atlas.h)) {
+        error = "the regions do not fit into " + std::to_string(kAtlasW) + " x " +
+                std::to_string(kAtlasMaxH) + " texels";
+        return false;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
+    cairo_t* cr = cairo_create(s);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const Art& a : atlas.arts)
+        for (int f = 0; f < a.frames; ++f) {
+            const int fx = a.x + f * a.FrameW();
+            cairo_save(cr);
+            cairo_rectangle(cr, fx + kFrameMargin, a.y + kFrameMargin, a.FrameW() - 2 * kFrameMargin,
+                            a.FrameH() - 2 * kFrameMargin);
+            cairo_clip(cr);
+            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
+            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
+            cairo_new_path(cr);
+            a.draw(cr, f);
+            cairo_restore(cr);
+        }
+    const cairo_status_t status = cairo_status(cr);
+    error = TextFits(cr);
+    cairo_destroy(cr);
+    atlas.rgba = StraightRgba(s);
+    cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS)
+        error = std::string("drawing failed: ") + cairo_status_to_string(status);
+    if (!error.empty()) return false;
+    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
+    return true;
+}
+
+Json RegionJson(const Art& a, int atlasH) {
+    Json j = {{"Name", a.name},
+              {"Width", a.TexW()},
+              {"Height", a.TexH()},
+              {"OffsetX", a.x},
+              {"OffsetY", atlasH - a.y - a.TexH()},
+              {"SpriteSizeEnabledFlag", true},
+              {"LockWidthAndHeightFlag", true},
+              {"SpriteWidth", a.w},
+              {"SpriteHeight", a.h}};
+    if (a.frames > 1) {
+        j["FramesEnabledFlag"] = true;
+        j["Xframes"] = a.frames;
+        j["Yframes"] = 1;
+        j["NrOfFramesEnabledFlag"] = true;
+        j["NrOfFrames"] = a.frames;
+    }
+    return j;
+}
+
+// ---- checking what was written -------------------------------------------------------------------
+
+// Every region the game names, with its frame count.
+std::map<std::string, int> ExpectedRegions() {
+    std::map<std::string, int> expected;
+    for (const Art& a : ButtonArts())
+        expected[a.name] = a.frames;
+    return expected;
+}
+
+struct Rect {
+    std::string name;
+    int x, y, w, h, frames;  // y from the top
+};
+
+std::string CheckOutput(const std::filesystem::path& dir) {
+    const std::string png = (dir / "buttons.atlas_tex.png").string();
+    const std::string table = (dir / "buttons.regions.json").string();
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return png + ": cannot be read back";
+    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
+    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+
+    Json regions;
+    try {
+        regions = Json::parse(std::ifstream(table));
+    } catch (const std::exception& e) {
+        return table + ": cannot be read back: " + e.what();
+    }
+    std::vector<Rect> rects;
+    for (const Json& r : regions) {
+        Rect rect{r.at("Name"), r.at("OffsetX"), 0, r.at("Width"), r.at("Height"), r.value("Xframes", 1)};
+        rect.y = h - r.at("OffsetY").get<int>() - rect.h;
+        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
+            return table + ": region " + rect.name + " lies outside the atlas";
+        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
+        if (sw * kTexelsPerUnit * rect.frames != rect.w || sh * kTexelsPerUnit != rect.h)
+            return table + ": region " + rect.name + ": its sprite size is not half its frame's texels";
+        rects.push_back(rect);
+    }
+    for (const auto& [name, frames] : ExpectedRegions()) {
+        const auto it =
+            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
+        if (it == rects.end()) return table + ": region " + name + " is missing";
+        if (it->frames != frames)
+            return table + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
+                   std::to_string(frames);
+    }
+    for (size_t i = 0; i < rects.size(); ++i)
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect &a = rects[i], &b = rects[j];
+            if (a.name == b.name) return table + ": region " + a.name + " is named twice";
+            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
+                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
+                return table + ": regions " + a.name + " and " + b.name + " overlap or touch";
+        }
+    // Frames keep their margin clear and show something.
+    for (const Rect& r : rects) {
+        const int fw = r.w / r.frames;
+        for (int f = 0; f < r.frames; ++f) {
+            const int x0 = r.x + f * fw;
+            bool shows = false;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = x0; x < x0 + fw; ++x) {
+                    const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
+                    if (edge && texel(x, y)[3] != 0)
+                        return png + ": region " + r.name + " frame " + std::to_string(f) +
+                               " draws into its margin";
+                    shows = shows || texel(x, y)[3] != 0;
+                }
+            if (!shows) return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
+        }
+    }
+    return "";
+}
+
+int Fail(const std::string& what) {
+    std::fprintf(stderr, "buttons_art: %s\n", what.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: buttons_art OUT_DIR\n");
+        return 2;
+    }
+    Atlas atlas;
+    std::string error;
+    if (!BuildAtlas(atlas, error)) return Fail(error);
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "buttons";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Json regions = Json::array();
+    for (const Art& a : atlas.arts)
+        regions.push_back(RegionJson(a, atlas.h));
+    if (ec ||
+        !stbi_write_png((dir / "buttons.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
+                        atlas.rgba.data(), atlas.w * 4) ||
+        !WriteJson(dir / "buttons.regions.json", regions))
+        return Fail("cannot write into " + dir.string());
+    const std::string fault = CheckOutput(dir);
+    if (!fault.empty()) return Fail(fault);
+    return 0;
+}
