@@ -39,6 +39,7 @@ std::vector<Expected> ExpectedRegions() {
         e.push_back({"BTN_FINAL" + std::to_string(d), 3, 64, 44});
     e.push_back({"WINNING_MARKER", 1, 61, 76});
     e.push_back({"JUMPING_SUN", 8, 96, 96});
+    e.push_back({"BALL", 1, 14, 14});
     e.push_back({"ANNONCEN_PANEL", 1, 420, 150});
     e.push_back({"COUNTER_PLATE", 1, 200, 44});
     for (const char* n : {"LABEL_CREDITS", "LABEL_WIN", "LABEL_BET"})

@@ -572,6 +572,20 @@ void DrawWinningMarker(cairo_t* cr) {
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
 }
 
+// The ball seen from above: ivory, lit from the top left, with a soft shadow on its far side.
+constexpr double kBallRadius = 6;  // the physics ball's radius
+constexpr double kBallSide = 2 * kBallRadius + 2;
+void DrawBall(cairo_t* cr) {
+    cairo_pattern_t* body = cairo_pattern_create_radial(-2.2, 2.2, 0.6, 0, 0, kBallRadius);
+    cairo_pattern_add_color_stop_rgba(body, 0, 1.0, 1.0, 1.0, 1);
+    cairo_pattern_add_color_stop_rgba(body, 0.55, 0.93, 0.91, 0.86, 1);
+    cairo_pattern_add_color_stop_rgba(body, 1, 0.55, 0.53, 0.5, 1);
+    cairo_arc(cr, 0, 0, kBallRadius, 0, 2 * M_PI);
+    cairo_set_source(cr, body);
+    cairo_fill(cr);
+    cairo_pattern_destroy(body);
+}
+
 // The sun of frame f: twelve rays, long and short in turn, pulsing once over the eight frames
 // while they turn one long-short pair, so that the loop runs on seamlessly.
 void DrawSun(cairo_t* cr, int frame) {
@@ -759,6 +773,7 @@ std::vector<Art> ButtonArts() {
     arts.push_back(
         {"WINNING_MARKER", kMarkerW, kMarkerH, 1, [](cairo_t* cr, int) { DrawWinningMarker(cr); }});
     arts.push_back({"JUMPING_SUN", kSunSide, kSunSide, kSunFrames, DrawSun});
+    arts.push_back({"BALL", kBallSide, kBallSide, 1, [](cairo_t* cr, int) { DrawBall(cr); }});
     arts.push_back({"ANNONCEN_PANEL", kPanelW, kPanelH, 1, [](cairo_t* cr, int) { DrawPanel(cr); }});
     arts.push_back(
         {"COUNTER_PLATE", kCounterW, kCounterH, 1, [](cairo_t* cr, int) { DrawCounterPlate(cr); }});
