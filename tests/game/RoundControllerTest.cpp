@@ -4,6 +4,7 @@
 // Rounds run on the virtual clock; every number is the one the round took.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -278,7 +279,7 @@ protected:
     }
     // The round has opened its table and unlocked the buttons.
     void OpenTable() {
-        ASSERT_TRUE(Until([] { return !OnButtonScript::IsLockedAll(); }, 5.0));
+        ASSERT_TRUE(Until([&] { return Game().mInitializedFlag && !OnButtonScript::IsLockedAll(); }, 5.0));
     }
 
     glm::vec2 Screen(const glm::vec3& world) { return PointerEvents::ScreenPointOf(world, "Camera"); }
@@ -407,6 +408,227 @@ TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
     EXPECT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 150)
         << "the round's chips are the stored bet";
     EXPECT_TRUE(CoinScript::msCoinsList.empty());
+}
+
+// ---- the round's mends ---------------------------------------------------------------------------
+
+// A ball that never falls into a pocket: after the first spin and its re-spins the round is
+// void. The bet goes back, no number is added, no chip is paid and the chips become the stored
+// bet; the round books the credits unchanged.
+TEST_F(RoundControllerTest, ARoundWithTheBallInNoPocketIsVoidAndGivesTheBetBack) {
+    Build({.ballInNoPocket = true});
+    OpenTable();
+    Set(100, N(17));
+    ASSERT_EQ(CoinScript::GetTotalWager(), 100);
+    ASSERT_TRUE(Until([&] { return Shown("StartButton"); }, 3.0));
+    Press("StartButton");
+    ASSERT_TRUE(Until([&] { return Game().mRunFlag; }, 10.0));
+    ASSERT_TRUE(Until([&] { return !Game().mRunFlag && !OnButtonScript::IsLockedAll(); }, 200.0))
+        << "the round ended and the next one opened";
+    EXPECT_TRUE(Game().mLastNumbersList.empty());
+    EXPECT_EQ(Slotgame::Credits(), 10000);
+    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000);
+    EXPECT_FALSE(PlayerPrefs::HasKey(SavedGame::PendingBetKey()));
+    EXPECT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 100);
+    EXPECT_TRUE(log.Contains("the round is void", LogLevel::ERROR));
+    EXPECT_EQ(log.Count(LogLevel::ERROR), 1u);
+}
+
+// A stored bet is laid again only when it fits the credits and the table's limit, whatever the
+// last round's wager was.
+TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFits) {
+    Build();
+    OpenTable();
+    Set(100, N(17));
+    Set(50, N(20));
+    CoinScript::StoreCoins(engine.Find("/Table/BackupCoinsContainer"));
+    Frames(2);
+    ASSERT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 150);
+    ASSERT_EQ(Game().mLastWager, 0);
+    const struct {
+        int64_t credits;
+        bool laid;
+    } cases[] = {{149, false}, {150, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "credits " << c.credits);
+        Slotgame::Credits(c.credits);
+        Frames(2);
+        EXPECT_EQ(Shown("LastWagerButton"), c.laid);
+        EXPECT_EQ(Shown("AutostartButton"), c.laid);
+        Press("LastWagerButton");
+        Frames(20);
+        EXPECT_EQ(CoinScript::GetTotalWager(), c.laid ? 150 : 0);
+        CoinScript::DeleteCoins();
+        Frames(2);
+        Press("AutostartButton");
+        Frames(20);
+        EXPECT_EQ(CoinScript::GetTotalWager(), c.laid ? 150 : 0);
+        EXPECT_EQ(Button("AutostartButton")->IsOnFlag(), c.laid);
+        Press("AutostartButton");  // off again: the bet stays until deleted
+        Frames(2);
+        CoinScript::DeleteCoins();
+        Frames(2);
+    }
+}
+
+// ---- the prompt, the timer, the close of bets ----------------------------------------------------
+
+TEST_F(RoundControllerTest, ThePromptComesAfterFourSecondsOnlyWhenNothingWasTouched) {
+    for (bool touched : {false, true}) {
+        SCOPED_TRACE(touched ? "a button pressed" : "nothing touched");
+        Build();
+        OpenTable();
+        if (touched) Press("HelpButton");
+        bool prompted = false;
+        Until(
+            [&] {
+                return (prompted = prompted || SoundsScript::IsPlaying("BitteChipAufSetzfeldZiehen")), false;
+            },
+            3.9);
+        EXPECT_FALSE(prompted) << "not before 4 s";
+        Until([&] { return (prompted = prompted || SoundsScript::IsPlaying("BitteChipAufSetzfeldZiehen")); },
+              1.0);
+        EXPECT_EQ(prompted, !touched);
+        engine.DestroyImmediate(*engine.Find("/Game"));
+    }
+}
+
+// The bets close by themselves when the round timer runs out.
+TEST_F(RoundControllerTest, TheBetsCloseWhenTheRoundTimerRunsOut) {
+    Build();
+    OpenTable();
+    Set(10, N(5));
+    EXPECT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 1.5))
+        << "the round timer starts after 1 s of chips";
+    EXPECT_TRUE(Until([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 10.5)) << "by the round timer";
+    EXPECT_TRUE(Until([&] { return Game().mRunFlag; }, 3.0));
+}
+
+// ---- announcements -------------------------------------------------------------------------------
+
+TEST_F(RoundControllerTest, TheNumberIsAnnouncedWithItsColourAndParity) {
+    Build();
+    Frames(2);
+    for (int number : {7, 20, 0}) {
+        SCOPED_TRACE(number);
+        std::vector<std::string> heard;
+        auto corp = Game().mCors->StartCoroutine([&] { return Game().NumberSoundCoR(N(number)); });
+        Until(
+            [&] {
+                const std::string now =
+                    Playing({std::to_string(number), "Rot", "Schwarz", "Gerade", "Ungerade"});
+                if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
+                return !corp->IsActive();
+            },
+            5.0);
+        EXPECT_EQ(heard, Announcement(number));
+    }
+    EXPECT_EQ(Announcement(7), (std::vector<std::string>{"7", "Rot", "Ungerade"}));
+    EXPECT_EQ(Announcement(20), (std::vector<std::string>{"20", "Schwarz", "Gerade"}));
+    EXPECT_EQ(Announcement(0), (std::vector<std::string>{"0"}));
+}
+
+// ---- announced bets and layouts ------------------------------------------------------------------
+
+TEST_F(RoundControllerTest, NeighboursAndFinals) {
+    Build();
+    OpenTable();
+    // Two neighbours either side of a chip dropped on 17.
+    Press("BTN_NACHB2");
+    Frames(2);
+    ASSERT_TRUE(Button("BTN_NACHB2")->IsOnFlag());
+    Lay("BTN_COINBUTTON10", N(17));
+    Frames(20);
+    EXPECT_EQ(Bets(), (std::vector<std::vector<int>>{{17}, {6}, {34}, {25}, {2}}));
+    EXPECT_TRUE(Button("BTN_NACHB2")->IsOnFlag()) << "stays armed";
+    CoinScript::DeleteCoins();
+    Frames(2);
+
+    // Final 1 and a press of the 100 chip button: chips on 1, 11, 21 and 31, none to drag.
+    Press("BTN_FINAL1");
+    Frames(2);
+    EXPECT_FALSE(Button("BTN_NACHB2")->IsOnFlag()) << "a final disarms the neighbours";
+    Press("BTN_COINBUTTON100");
+    Frames(20);
+    EXPECT_EQ(Bets(), (std::vector<std::vector<int>>{{1}, {11}, {21}, {31}}));
+    EXPECT_EQ(CoinScript::GetTotalWager(), 400);
+    EXPECT_FALSE(Button("BTN_FINAL1")->IsOnFlag());
+    EXPECT_FALSE(Button("BTN_COINBUTTON100")->IsFlashingFlag());
+    EXPECT_FALSE(Game().mActiveCoinButton);
+}
+
+// Chips on the racetrack's numbers and series come back to the table as chips on the numbers
+// and on the series' pieces.
+TEST_F(RoundControllerTest, RacetrackChipsAreCarriedOntoTheTable) {
+    Build();
+    OpenTable();
+    Set(50, N(8));
+    Game().SwitchToLayout(false);
+    Frames(5);
+    ASSERT_TRUE(engine.Find("/Table/Layout2")->ActiveSelf());
+    EXPECT_EQ(CoinScript::GetTotalWager(), 50) << "the table's bet still counts";
+    Set(10, N(17));
+    Set(10, FT::FIELD_SERIES0);
+    ASSERT_EQ(CoinScript::msCoinsList.size(), 2u);
+    Game().SwitchToLayout(true);
+    Frames(20);
+    EXPECT_TRUE(engine.Find("/Table/Layout1")->ActiveSelf());
+    std::vector<std::vector<int>> expected = {{8}, {17}};
+    for (FT piece : AFieldScript::PiecesOf(FT::FIELD_SERIES0)) {
+        std::vector<int> numbers;
+        for (int32_t n : AFieldScript::NumbersOf(piece))
+            numbers.push_back(n);
+        if (AFieldScript::IsNumber(piece)) numbers.push_back(static_cast<int>(piece));
+        expected.push_back(numbers);
+    }
+    std::vector<std::vector<int>> bets = Bets();
+    for (auto& bet : bets)
+        std::sort(bet.begin(), bet.end());
+    for (auto& bet : expected)
+        std::sort(bet.begin(), bet.end());
+    EXPECT_EQ(bets, expected);
+    EXPECT_EQ(CoinScript::msTotalWagerLayout1, 0);
+    EXPECT_EQ(CoinScript::GetTotalWager(),
+              50 + 10 + 10 * static_cast<int>(AFieldScript::PiecesOf(FT::FIELD_SERIES0).size()));
+}
+
+// ---- pages and pause -----------------------------------------------------------------------------
+
+TEST_F(RoundControllerTest, TheStatisticsPageClosesByItsButtonOrWithTheRoundTimer) {
+    Build();
+    OpenTable();
+    Node* statistics = engine.Find("/Statistics");
+    Press("StatisticsButton");
+    Frames(30);
+    ASSERT_TRUE(statistics->ActiveSelf());
+    EXPECT_FALSE(engine.Find("/Table")->ActiveSelf());
+    Seconds(20);
+    EXPECT_TRUE(statistics->ActiveSelf()) << "no round timer runs: the page stays";
+    Press("BTN_STATISTICSBACK");
+    Frames(30);
+    EXPECT_FALSE(statistics->ActiveSelf());
+    EXPECT_TRUE(engine.Find("/Table")->ActiveSelf());
+
+    Set(10, N(3));
+    ASSERT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 2.0));
+    Seconds(5);
+    Press("StatisticsButton");
+    Frames(30);
+    ASSERT_TRUE(statistics->ActiveSelf());
+    EXPECT_TRUE(Until([&] { return !statistics->ActiveSelf(); }, 6.0)) << "closed with the round timer";
+    EXPECT_TRUE(Until([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0));
+}
+
+TEST_F(RoundControllerTest, AnAppPauseHoldsEveryTaskAndTheResumeReleasesThem) {
+    Build();
+    OpenTable();
+    Set(10, N(3));
+    Seconds(0.5);
+    engine.SetApplicationPaused(true);
+    Seconds(3);
+    EXPECT_FALSE(engine.Find("/RouletteTimer")->ActiveSelf()) << "the round timer's start is held";
+    engine.SetApplicationPaused(false);
+    EXPECT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 1.0));
 }
 
 }  // namespace
