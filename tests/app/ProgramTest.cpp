@@ -181,8 +181,9 @@ TEST(ProgramTest, HelpListsTheOptions) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
 
-// Needs a display: test.sh runs every test under xvfb-run.
-TEST(ProgramTest, WindowShowsTheTableGreen) {
+// Needs a display: test.sh runs every test under xvfb-run. With no options the program starts
+// through the start scene into the game: the table on its green felt.
+TEST(ProgramTest, WindowOpensTheGameOnItsTable) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     const TempFolder folder("program");
     const std::string data = folder.File("data");
@@ -194,12 +195,19 @@ TEST(ProgramTest, WindowShowsTheTableGreen) {
     ASSERT_NE(pixels, nullptr);
     EXPECT_EQ(w, 1280);
     EXPECT_EQ(h, 800);
-    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{640, 400}, std::pair{1279, 799}}) {
-        const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
-        EXPECT_NEAR(p[0], 5, 2);
-        EXPECT_NEAR(p[1], 61, 2);
-        EXPECT_NEAR(p[2], 31, 2);
+    const auto at = [&](int x, int y) { return pixels + (static_cast<size_t>(y) * w + x) * 3; };
+    // The felt in the corners, green.
+    for (const auto& [x, y] : {std::pair{0, 799}, std::pair{1279, 799}, std::pair{640, 799}}) {
+        const unsigned char* p = at(x, y);
+        EXPECT_GT(p[1], p[0] + 20) << x << "," << y;
+        EXPECT_GT(p[1], p[2] + 10) << x << "," << y;
     }
+    // The table's red cells: eighteen of them, a good part of the picture.
+    size_t red = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const unsigned char* p = at(x, y); p[0] > 140 && p[1] < 60 && p[2] < 60) ++red;
+    EXPECT_GT(red, 18u * 40 * 50) << "red pixels";
     stbi_image_free(pixels);
 }
 

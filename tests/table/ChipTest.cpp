@@ -416,7 +416,9 @@ TEST_F(ChipTest, ChipButtonsLockAtTheLimits) {
     Slotgame::Credits(100000);
     Frames(2);
     EXPECT_FALSE(locked(10));
+    // The controller stands still (no round of its own); the chips ask only its statics.
     auto* game = engine.ActiveScene().CreateNode("Game")->AddComponent<GameScript>();
+    game->Enabled(false);
     game->mRunFlag = true;
     OnButtonScript::LockAll(true, false);
     Frames(2);
