@@ -513,6 +513,10 @@ Routine GameScript::RoundCoR() {
         for (CoinScript* coin : CoinScript::GetWinningCoins(taken))
             winnings += coin->GetWinning();
         SavedGame::SaveSettled(credits - mLastWager + winnings, mLastNumbersList);
+        // One line a round, for a player's terminal and for the tests that watch a window.
+        Log::Info("round: number " + std::to_string(number) + ", bet " + std::to_string(mLastWager) +
+                  ", won " + std::to_string(winnings) + ", credits " +
+                  std::to_string(credits - mLastWager + winnings));
     }
 
     // 14. The table view comes back.

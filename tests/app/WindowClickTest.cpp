@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -85,6 +86,45 @@ TEST(WindowClickTest, AChipDraggedOntoABorderIsASplit) {
     const ProgramResult r = game.Finish();
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("info: chip 10 on BFIELD_17 BFIELD_20\n"), std::string::npos) << r.output;
+}
+
+// A whole round in the game's window, as a player plays it: a chip pulled out of the real chip
+// button of 10 and dragged onto the border of 17 and 20, the spin button, the wheel, and the
+// round booked: a split pays 180 on 17 or 20 and nothing else.
+TEST(WindowClickTest, ASplitLaidWithTheChipButtonsIsSpunAndBooked) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    if (RunCommand("command -v xdotool > /dev/null") != 0) GTEST_SKIP() << "no xdotool";
+    const TempFolder folder("round");
+    RunningProgram game("--scene game --window 1280x720 --frames 9000 --seed 5 --data-dir " +
+                        folder.File("data"));
+    // The chip button of 10 is at world (-260, -250), pixel (380, 610); the border of 17 and 20 at
+    // world (6, 188), so the finger goes to world (6, 78), pixel (646, 282). The spin button
+    // stands alone at world (462, -250), pixel (1102, 610), once the chip has lain a second.
+    const std::string window =
+        "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
+    ASSERT_EQ(RunCommand("sleep 3 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 610"), 0);
+    std::string drag = "xdotool mousedown 1 && sleep 0.2";
+    for (int i = 1; i <= 10; ++i)
+        drag += " && " + window + " | xargs -I{} xdotool mousemove --window {} " +
+                std::to_string(380 + (646 - 380) * i / 10) + " " +
+                std::to_string(610 + (282 - 610) * i / 10) + " && sleep 0.05";
+    RunCommand(drag + " && sleep 0.3 && xdotool mouseup 1 && sleep 2.5 && " + window +
+               " | xargs -I{} xdotool mousemove --window {} 1102 610 click 1");
+    const bool booked = game.WaitForLine("round: number ");
+    RunCommand(window + " | xargs -I{} xdotool key --window {} Escape");
+    const ProgramResult r = game.Finish();
+    ASSERT_TRUE(booked) << r.output;
+    ASSERT_EQ(r.code, 0) << r.output;
+    const size_t at = r.output.find("round: number ");
+    int number = -1, bet = -1, won = -1;
+    long long credits = -1;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + at, "round: number %d, bet %d, won %d, credits %lld", &number,
+                          &bet, &won, &credits),
+              4)
+        << r.output;
+    EXPECT_EQ(bet, 10);
+    EXPECT_EQ(won, number == 17 || number == 20 ? 180 : 0) << number;
+    EXPECT_EQ(credits, 10000 - 10 + won);
 }
 
 // The movie between rounds plays over the whole window (the game's title on green) until a click

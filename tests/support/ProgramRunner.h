@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 struct ProgramResult {
     int code = -1;
@@ -24,10 +25,13 @@ class RunningProgram {
 public:
     explicit RunningProgram(const std::string& arguments, const std::string& launcher = "");
     ~RunningProgram();
+    // Reads what the program writes until a line holds `part` (true) or the program ends (false).
+    bool WaitForLine(const std::string& part);
     ProgramResult Finish();
 
 private:
     void* mPipe = nullptr;
+    std::string mOutput;  // read so far
 };
 
 inline RunningProgram::RunningProgram(const std::string& arguments, const std::string& launcher) {
@@ -39,8 +43,20 @@ inline RunningProgram::~RunningProgram() {
     if (mPipe) Finish();
 }
 
+inline bool RunningProgram::WaitForLine(const std::string& part) {
+    FILE* pipe = static_cast<FILE*>(mPipe);
+    if (!pipe) return false;
+    std::array<char, 4096> line{};
+    while (fgets(line.data(), static_cast<int>(line.size()), pipe)) {
+        mOutput += line.data();
+        if (std::string_view(line.data()).find(part) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 inline ProgramResult RunningProgram::Finish() {
     ProgramResult r;
+    r.output = std::move(mOutput);
     FILE* pipe = static_cast<FILE*>(mPipe);
     mPipe = nullptr;
     if (!pipe) return r;
