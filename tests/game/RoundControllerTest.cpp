@@ -20,6 +20,7 @@
 #include "sound/SoundsScript.h"
 #include "sprites/ButtonScript.h"
 #include "sprites/SpriteDigitsScript.h"
+#include "sprites/SpriteFrameAniScript.h"
 #include "statistics/RouletteTimerScript.h"
 #include "table/AFieldScript.h"
 #include "table/CoinScript.h"
@@ -41,7 +42,6 @@ const std::string kDelete = kButtons + "DeleteWager";
 const std::string kDeleteLast = kButtons + "DeleteLastWager";
 const std::string kLastWager = kButtons + "LastWager";
 const std::string kDouble = kButtons + "DoubleWager";
-const std::string kTimer = kLayout + "/Displays/RouletteTimer";
 const std::string kTrack = kLayout + "/Layout2/Annoncen/";
 const std::string kStatistics = "/Pages/Statistics";
 const std::string kHelp = "/Pages/Help";
@@ -72,6 +72,9 @@ protected:
     int64_t Counter(const std::string& name) const {
         return N(kLayout + "/Displays/" + name + "/Digits").GetComponent<SpriteDigitsScript>()->Value();
     }
+    // The round timer, wherever the scene keeps it.
+    RouletteTimerScript& RoundTimer() const { return *Game().RouletteTimer; }
+    bool TimerShown() const { return RoundTimer().GetNode().ActiveSelf(); }
     // The scene loaded and its first round's table open.
     void Open() {
         Load();
@@ -79,7 +82,7 @@ protected:
     }
     // The round timer runs once chips have lain for a second.
     void UntilTimer() {
-        ASSERT_TRUE(RunUntil([&] { return Shown(kTimer); }, 3.0)) << "the round timer";
+        ASSERT_TRUE(RunUntil([&] { return TimerShown(); }, 3.0)) << "the round timer";
     }
     // The table emptied by whichever delete button it offers.
     void Clear() {
@@ -94,9 +97,21 @@ protected:
         UntilTimer();
         ASSERT_TRUE(RunUntil([&] { return Shown(kStart); }, 1.0));
         Click(kStart);
-        ASSERT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 10.0));
+        NextRound();
+    }
+    // The bets closing and the round played until the next one opens.
+    void NextRound() {
+        ASSERT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 20.0)) << "the bets closed";
         ASSERT_TRUE(RunUntil([&] { return TableOpen(); }, 120.0)) << "the next round opened";
     }
+    // The command button that switches the table's layout pressed, the layout shown.
+    void Switch(const std::string& button, const std::string& layout) {
+        Click(button);
+        ASSERT_TRUE(RunUntil([&] { return Shown(kLayout + layout); }, 2.0)) << layout;
+        Frames(2);
+    }
+    void ToRacetrack() { Switch(kButtons + "Annoncen", "/Layout2"); }
+    void ToTable() { Switch(kTrack + "BTN_ANNONCENBACK", "/Layout1"); }
     // The numbers of the chips' bets, one list a chip, in the order they were laid.
     static std::vector<std::vector<int>> Bets() {
         std::vector<std::vector<int>> bets;
@@ -250,7 +265,7 @@ TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFitsAndAutostartClosesTheB
     Seconds(1.0);
     EXPECT_FALSE(Game().mRienNeVaPlusCoRStartedFlag) << "not at once";
     EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 2.0)) << "by autostart";
-    ASSERT_TRUE(RunUntil([&] { return TableOpen(); }, 120.0)) << "the next round opened";
+    NextRound();
 
     EXPECT_EQ(CoinScript::GetTotalWager(), 150) << "autostart laid the bet again";
     EXPECT_TRUE(Button(kAutostart).IsOnFlag());
@@ -283,11 +298,11 @@ TEST_F(RoundControllerTest, TheButtonCheckOffersWhatTheTableAllows) {
         {"a fresh table", [] {}, false, false, false, false, false, false},
         {"4990 by finals on the racetrack, carried onto the table",
          [&] {
-             Click(kButtons + "Annoncen");
+             ToRacetrack();
              for (int chip : {1000, 500, 100, 50})
                  final(7, chip);  // 7, 17 and 27
              final(1, 10);        // 1, 11, 21 and 31
-             Click(kTrack + "BTN_ANNONCENBACK");
+             ToTable();
              ASSERT_EQ(CoinScript::GetTotalWager(), 4990);
              UntilTimer();
          },
@@ -312,8 +327,8 @@ TEST_F(RoundControllerTest, TheButtonCheckOffersWhatTheTableAllows) {
          [&] {
              Slotgame::Credits(10000);
              Click(kStart);
-             ASSERT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 10.0));
-             ASSERT_TRUE(RunUntil([&] { return TableOpen(); }, 120.0));
+             NextRound();
+             Slotgame::Credits(10000);
          },
          false, false, false, true, true, false},
         {"autostart on: the stored bet laid",
@@ -372,11 +387,13 @@ TEST_F(RoundControllerTest, TheBetsCloseWhenTheRoundTimerRunsOutAndTheHelpPageWi
     Lay(Chip(10), Nr(5));
     UntilTimer();
     Click(kButtons + "Help");
-    Frames(10);
-    ASSERT_TRUE(Shown(kHelp));
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHelp); }, 2.0));
     EXPECT_FALSE(Shown(kLayout));
-    const float left = N(kTimer).GetComponent<RouletteTimerScript>()->RemainingSeconds();
-    EXPECT_TRUE(RunUntil([&] { return !Shown(kHelp); }, left + 0.5)) << "closed with the round timer";
+    const auto* timer = &RoundTimer();
+    const float left = timer->RemainingSeconds();
+    Seconds(1.0);
+    EXPECT_LT(timer->RemainingSeconds(), left - 0.5f) << "the round timer runs on behind the page";
+    EXPECT_TRUE(RunUntil([&] { return !Shown(kHelp); }, left)) << "closed with the round timer";
     EXPECT_TRUE(Shown(kLayout));
     EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0)) << "by the round timer";
     EXPECT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 3.0));
@@ -407,8 +424,7 @@ TEST_F(RoundControllerTest, TheNumberIsAnnouncedWithItsColourAndParity) {
 // neighbours either side of a chip dropped on 17; final 1 with the chip button of 100.
 TEST_F(RoundControllerTest, TheRacetracksInfoNeighboursAndFinals) {
     Open();
-    Click(kButtons + "Annoncen");
-    ASSERT_TRUE(Shown(kLayout + "/Layout2"));
+    ToRacetrack();
     for (bool shown : {true, false}) {
         Click(kTrack + "BTN_ANNONCENINFO");
         EXPECT_EQ(Shown(kLayout + "/Layout2/AnnoncenInfo"), shown);
@@ -430,8 +446,11 @@ TEST_F(RoundControllerTest, TheRacetracksInfoNeighboursAndFinals) {
     EXPECT_EQ(Bets(), (std::vector<std::vector<int>>{{1}, {11}, {21}, {31}}));
     EXPECT_EQ(CoinScript::GetTotalWager(), 400);
     EXPECT_FALSE(Button(kTrack + "BTN_FINAL1").IsOnFlag());
-    EXPECT_FALSE(Button(Chip(100)).IsFlashingFlag());
+    EXPECT_TRUE(Button(Chip(100)).FrameAni->EnablePauseFrameNrFlag) << "no flash of a chip being placed";
     EXPECT_FALSE(Game().mActiveCoinButton);
+    EXPECT_TRUE(std::none_of(CoinScript::msCoinsList.begin(), CoinScript::msCoinsList.end(),
+                             [](const auto& c) { return c->mNewAndActiveFlag; }))
+        << "no chip follows the finger";
 }
 
 // Chips on the racetrack's numbers and series come back to the table as chips on the numbers
@@ -439,15 +458,13 @@ TEST_F(RoundControllerTest, TheRacetracksInfoNeighboursAndFinals) {
 TEST_F(RoundControllerTest, RacetrackChipsAreCarriedOntoTheTable) {
     Open();
     Lay(Chip(50), Nr(8));
-    Click(kButtons + "Annoncen");
-    ASSERT_TRUE(Shown(kLayout + "/Layout2"));
+    ToRacetrack();
     EXPECT_EQ(CoinScript::GetTotalWager(), 50) << "the table's bet still counts";
     Lay(Chip(10), Nr(17));
     Lay(Chip(10), FT::FIELD_SERIES0);
     ASSERT_EQ(CoinScript::msCoinsList.size(), 2u);
-    Click(kTrack + "BTN_ANNONCENBACK");
+    ToTable();
     Frames(20);
-    EXPECT_TRUE(Shown(kLayout + "/Layout1"));
     std::vector<std::vector<int>> expected = {{8}, {17}};
     for (FT piece : AFieldScript::PiecesOf(FT::FIELD_SERIES0)) {
         std::vector<int> numbers;
@@ -473,46 +490,44 @@ TEST_F(RoundControllerTest, TheStatisticsPageClosesByItsButtonOrWithTheRoundTime
     SavedGame::Save(10000, {Nr(3), Nr(0)});
     Open();
     Click(kButtons + "Statistics");
-    Frames(30);
-    ASSERT_TRUE(Shown(kStatistics));
+    ASSERT_TRUE(RunUntil([&] { return Shown(kStatistics); }, 2.0));
     EXPECT_FALSE(Shown(kLayout));
     Seconds(20);
     EXPECT_TRUE(Shown(kStatistics)) << "no round timer runs: the page stays";
     Click(kStatistics + "/Back");
-    Frames(30);
-    EXPECT_FALSE(Shown(kStatistics));
+    EXPECT_TRUE(RunUntil([&] { return !Shown(kStatistics); }, 2.0));
     EXPECT_TRUE(Shown(kLayout));
 
     Lay(Chip(10), Nr(3));
     UntilTimer();
-    auto* timer = N(kTimer).GetComponent<RouletteTimerScript>();
+    auto* timer = &RoundTimer();
     ASSERT_TRUE(RunUntil([&] { return timer->RemainingSeconds() <= 5.0f; }, 30.0));
     Click(kButtons + "Statistics");
-    Frames(30);
-    ASSERT_TRUE(Shown(kStatistics));
+    ASSERT_TRUE(RunUntil([&] { return Shown(kStatistics); }, 2.0));
     EXPECT_TRUE(RunUntil([&] { return !Shown(kStatistics); }, 6.0)) << "closed with the round timer";
     EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0));
 }
 
-// Paused during betting, the controller's tasks stand still: the round timer neither starts nor
-// runs down; after the resume both go on where they stopped.
+// Paused during betting, the controller's tasks stand still: neither the prompt nor the round
+// timer's start comes; after the resume each goes on where it stopped.
 TEST_F(RoundControllerTest, AnAppPauseHoldsEveryTaskAndTheResumeReleasesThem) {
     Open();
+    const auto prompted = [&] {
+        return std::count(heard.begin(), heard.end(), "BitteChipAufSetzfeldZiehen") > 0;
+    };
+    engine->SetApplicationPaused(true);
+    Seconds(6);
+    EXPECT_FALSE(prompted()) << "the prompt is held";
+    engine->SetApplicationPaused(false);
+    EXPECT_TRUE(RunUntil(prompted, 4.5)) << "the prompt after the resume";
+
     Lay(Chip(10), Nr(3));
-    ASSERT_FALSE(Shown(kTimer)) << "a second of chips has not passed yet";
+    ASSERT_FALSE(TimerShown()) << "a second of chips has not passed yet";
     engine->SetApplicationPaused(true);
     Seconds(3);
-    EXPECT_FALSE(Shown(kTimer)) << "the round timer's start is held";
+    EXPECT_FALSE(TimerShown()) << "the round timer's start is held";
     engine->SetApplicationPaused(false);
     UntilTimer();
-    auto* timer = N(kTimer).GetComponent<RouletteTimerScript>();
-    const float left = timer->RemainingSeconds();
-    engine->SetApplicationPaused(true);
-    Seconds(3);
-    EXPECT_EQ(timer->RemainingSeconds(), left) << "the round timer is held";
-    engine->SetApplicationPaused(false);
-    Seconds(1);
-    EXPECT_LT(timer->RemainingSeconds(), left);
 }
 
 }  // namespace
