@@ -129,11 +129,10 @@ protected:
 
 // ---- a whole round -------------------------------------------------------------------------------
 
-// Chips of 100 on 17 and of 50 on red, the bets closed by the start button (a second press finds
-// it on), one spin: the number the ball took is announced, goes to the front of a full history,
-// and the round pays what the chips on it won into the win counter and books it. The store holds
-// the bet pending during the spin and the settled credits from the moment the number is known,
-// before any chip is paid.
+// Chips of 100 on 17, of 50 on red and of 10 on black, the bets closed by the start button (a second press
+// finds it on), one spin: the number the ball took is announced, goes to the front of a full history, and the
+// round pays what the chips on it won into the win counter and books it. The store holds the bet pending
+// during the spin and the settled credits from the moment the number is known, before any chip is paid.
 TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
     std::vector<FT> history;
     for (int i = 0; i < 370; ++i)
@@ -145,9 +144,10 @@ TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
 
     Lay(Chip(100), Nr(17));
     Lay(Chip(50), FT::FIELD_RED);
-    ASSERT_EQ(CoinScript::GetTotalWager(), 150);
-    EXPECT_EQ(Counter("Credits"), 9850);
-    EXPECT_EQ(Counter("Wager"), 150);
+    Lay(Chip(10), FT::FIELD_BLACK);
+    ASSERT_EQ(CoinScript::GetTotalWager(), 160);
+    EXPECT_EQ(Counter("Credits"), 9840);
+    EXPECT_EQ(Counter("Wager"), 160);
     UntilTimer();
     ASSERT_TRUE(RunUntil([&] { return Shown(kStart); }, 1.0));
     Click(kStart);
@@ -160,8 +160,8 @@ TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
         [&] {
             const bool taken = Game().mLastNumbersList[1] == Nr(0);
             if (!taken && Shown("/Roulette"))
-                pendingSeen = PlayerPrefs::GetInt(SavedGame::PendingBetKey()) == 150 &&
-                              PlayerPrefs::GetInt(SavedGame::CreditsKey()) == 9850;
+                pendingSeen = PlayerPrefs::GetInt(SavedGame::PendingBetKey()) == 160 &&
+                              PlayerPrefs::GetInt(SavedGame::CreditsKey()) == 9840;
             if (taken && settledCredits < 0) {
                 settledCredits = PlayerPrefs::GetInt(SavedGame::CreditsKey());
                 settledBeforePaying =
@@ -181,18 +181,19 @@ TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
         if (Announces(s)) announced.push_back(s);
     EXPECT_EQ(announced, Announcement(number));
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "RienNeVaPlus"), 1) << "the bets closed once";
-    const int64_t won = (number == 17 ? 3600 : 0) + (AFieldScript::IsRed(number) ? 100 : 0);
+    const int64_t won = (number == 17 ? 3600 : 0) + (AFieldScript::IsRed(number) ? 100 : 0) +
+                        (AFieldScript::IsBlack(number) ? 20 : 0);
     EXPECT_EQ(mostWon, won) << "the win counter";
-    EXPECT_EQ(Credits(), 10000 - 150 + won);
-    EXPECT_EQ(Counter("Credits"), 10000 - 150 + won);
+    EXPECT_EQ(Credits(), 10000 - 160 + won);
+    EXPECT_EQ(Counter("Credits"), 10000 - 160 + won);
     EXPECT_EQ(Counter("Winning"), 0);
     EXPECT_TRUE(pendingSeen) << "the bet pending during the spin";
-    EXPECT_EQ(settledCredits, 10000 - 150 + won);
+    EXPECT_EQ(settledCredits, 10000 - 160 + won);
     EXPECT_TRUE(settledBeforePaying);
-    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000 - 150 + won);
+    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000 - 160 + won);
     EXPECT_FALSE(PlayerPrefs::HasKey(SavedGame::PendingBetKey()));
-    EXPECT_EQ(Game().mLastWager, 150);
-    EXPECT_EQ(CoinScript::GetStoredWager(&Container("BackupCoinsContainer")), 150)
+    EXPECT_EQ(Game().mLastWager, 160);
+    EXPECT_EQ(CoinScript::GetStoredWager(&Container("BackupCoinsContainer")), 160)
         << "the round's chips are the stored bet";
     EXPECT_TRUE(CoinScript::msCoinsList.empty());
 }
@@ -221,9 +222,9 @@ TEST_F(RoundControllerTest, ARoundWithTheBallInNoPocketIsVoidAndGivesTheBetBack)
 // ---- the stored bet and autostart ----------------------------------------------------------------
 
 // After a round of 100 on 17 and 50 on 20 its chips are the stored bet. It is laid again, by the
-// last-wager button or by autostart, only when it fits the credits, whatever the last round's
-// wager was. Autostart lays it and closes the bets by itself a little later; in the next round
-// it lays it again, and a chip laid by hand before the bets close switches autostart off.
+// last-wager button or by autostart, only when it fits the credits. Autostart lays it and closes the bets by
+// itself a little later; in the next round it lays it again, and a chip laid by hand before the bets close
+// switches autostart off.
 TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFitsAndAutostartClosesTheBets) {
     Open();
     Lay(Chip(100), Nr(17));
