@@ -1,312 +1,117 @@
-// The round controller in a headless game: the table scene and the wheel scene as the game has
-// them, with the controller, its buttons, counters and containers beside them, the loopback
-// sound output with a sound manager of short tones, and a settings store of the test's own.
-// Rounds run on the virtual clock; every number is the one the round took.
+// The round controller in the game scene as a player meets it: presses and drags at the screen
+// points of the scene's buttons and fields, rounds on the virtual clock, the croupier's own
+// clips. Every number is the one the round took.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "game/GameSceneTest.h"
 #include "game/GameScript.h"
 #include "game/SavedGame.h"
 #include "game/Slotgame.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioService.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
-#include "platform/core/Scene.h"
-#include "platform/core/Time.h"
-#include "platform/input/InputService.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/picking/PointerEvents.h"
-#include "platform/render/Renderer.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/store/PlayerPrefs.h"
-#include "platform/store/SettingsStore.h"
-#include "scheduler/CoroutineScheduler.h"
 #include "sound/SoundsScript.h"
 #include "sprites/ButtonScript.h"
 #include "sprites/SpriteDigitsScript.h"
+#include "sprites/SpriteFrameAniScript.h"
 #include "statistics/RouletteTimerScript.h"
-#include "support/TempFolder.h"
 #include "table/AFieldScript.h"
 #include "table/CoinScript.h"
 #include "ui/OnButtonScript.h"
 
 namespace {
 
-using Json = nlohmann::json;
 using FT = AFieldScript::FieldType;
-using BT = GameScript::ButtonType;
-using Kind = InputEvent::Kind;
 
-constexpr FT N(int n) {
+constexpr FT Nr(int n) {
     return static_cast<FT>(n);
 }
 
-// Every button the controller knows by a reference, and a few it knows by name only.
-const char* const kButtons[][2] = {
-    {"DeleteWagerButton", "BTN_DELETEWAGER"},
-    {"DeleteLastWagerButton", "BTN_DELETELASTWAGER"},
-    {"StartButton", "BTN_START"},
-    {"AutostartButton", "BTN_AUTOSTART"},
-    {"DoubleWagerButton", "BTN_DOUBLEWAGER"},
-    {"LastWagerButton", "BTN_LASTWAGER"},
-    {"AnnoncenButton", "BTN_ANNONCEN"},
-    {"WinningChanceButton", "BTN_WINNINGCHANCE"},
-    {"StatisticsButton", "BTN_STATISTICS"},
-    {"HelpButton", "BTN_HELP"},
-    {"WWWButton", "BTN_VELTRAROULETTELINK"},
-};
-const char* const kNamedButtons[] = {"BTN_COINBUTTON10",   "BTN_COINBUTTON50", "BTN_COINBUTTON100",
-                                     "BTN_STATISTICSBACK", "BTN_ANNONCENBACK", "BTN_NACHB2",
-                                     "BTN_FINAL1"};
+const std::string kLayout = "/Pages/Layout";
+const std::string kButtons = kLayout + "/Buttons/";
+const std::string kStart = kButtons + "StartButtons/Start";
+const std::string kAutostart = kButtons + "StartButtons/Autostart";
+const std::string kDelete = kButtons + "DeleteWager";
+const std::string kDeleteLast = kButtons + "DeleteLastWager";
+const std::string kLastWager = kButtons + "LastWager";
+const std::string kDouble = kButtons + "DoubleWager";
+const std::string kTrack = kLayout + "/Layout2/Annoncen/";
+const std::string kStatistics = "/Pages/Statistics";
+const std::string kHelp = "/Pages/Help";
 
-// The sounds the controller plays, each a tone of its own length (seconds).
-struct Tone {
-    std::string name;
-    double seconds;
-};
-std::vector<Tone> Sounds() {
-    std::vector<Tone> tones = {{"BitteMachenSieIhrSpiel", 1.0},
-                               {"BitteChipAufSetzfeldZiehen", 1.0},
-                               {"Background", 2.0},
-                               {"RienNeVaPlus", 0.5},
-                               {"RouletteGewinnsound", 0.2},
-                               {"RouletteTastenKlick", 0.05},
-                               {"Rot", 0.3},
-                               {"Schwarz", 0.3},
-                               {"Gerade", 0.3},
-                               {"Ungerade", 0.3},
-                               {"nchoice", 0.05},
-                               {"ychip0", 0.05},
-                               {"spielfeld2raus", 0.1},
-                               {"einsatzwarnr", 0.1},
-                               {"Autostart_ON", 0.05},
-                               {"Autostart_OFF", 0.05}};
+std::string Chip(int value) {
+    return kLayout + "/CoinButtons/Coin" + std::to_string(value);
+}
+
+std::vector<std::string> Announcement(int number) {
+    std::vector<std::string> expected = {std::to_string(number)};
+    if (AFieldScript::IsRed(number)) expected.push_back("Rot");
+    if (AFieldScript::IsBlack(number)) expected.push_back("Schwarz");
+    if (number != 0) expected.push_back(number % 2 ? "Ungerade" : "Gerade");
+    return expected;
+}
+
+bool Announces(const std::string& sound) {
+    if (sound == "Rot" || sound == "Schwarz" || sound == "Gerade" || sound == "Ungerade") return true;
     for (int n = 0; n <= 36; ++n)
-        tones.push_back({std::to_string(n), 0.3});
-    return tones;
+        if (sound == std::to_string(n)) return true;
+    return false;
 }
 
-std::shared_ptr<AudioClip> MakeTone(const std::string& name, double seconds) {
-    const auto frames = static_cast<size_t>(std::llround(seconds * 48000));
-    std::vector<int16_t> samples(frames);
-    for (size_t i = 0; i < frames; ++i)
-        samples[i] =
-            static_cast<int16_t>(std::lround(8000.0 * std::sin(2.0 * std::numbers::pi * 440.0 * i / 48000)));
-    return AudioClip::Create("test/" + name, 48000, 1, std::move(samples));
-}
-
-Json ReadScene(const std::string& name) {
-    std::ifstream in(Application::AssetRoot() + "/scenes/" + name + ".json");
-    return Json::parse(in);
-}
-
-// What the fixture changes in the wheel scene: wheel and ball far beside the table, so that no
-// chip's trigger meets them, and optionally a ball that never falls into a pocket on a wheel
-// that stops at once.
-struct WheelSetup {
-    bool ballInNoPocket = false;
-};
-
-class RoundControllerTest : public ::testing::Test {
+class RoundControllerTest : public GameSceneTest {
 protected:
-    void Build(const WheelSetup& wheelSetup = {}, const std::function<void(Json&)>& game = {}) {
-        Json scene = ReadScene("table");
-        scene["fixedRate"] = 60;
-        Json& nodes = scene["nodes"];
-        for (Json& node : nodes)
-            if (node["name"] == "Table") {
-                node.erase("components");  // the demo's own controller
-                node["children"].push_back({{"name", "BackupCoinsContainer"}});
-                node["children"].push_back({{"name", "LastCoinsContainer"}});
-            }
-        const Json wheel = ReadScene("wheel");
-        for (Json node : wheel["nodes"]) {
-            const std::string name = node["name"];
-            if (name == "Bowl" || name == "Wheel" || name == "Ball") {
-                Json p = node.value("position", Json::array({0, 0, 0}));
-                p[0] = p[0].get<double>() + 4000.0;
-                node["position"] = p;
-            }
-            if (wheelSetup.ballInNoPocket && name == "Ball") node["components"][0]["UseGravity"] = false;
-            if (wheelSetup.ballInNoPocket && name == "Wheel") node["components"][0]["AngularDrag"] = 4;
-            nodes.push_back(node);
-        }
-
-        Json buttons = {{"name", "Buttons"}, {"position", {0, -300, 0}}, {"children", Json::array()}};
-        const auto button = [&](const std::string& nodeName, const std::string& buttonName) {
-            buttons["children"].push_back(
-                {{"name", nodeName},
-                 {"components",
-                  {{{"type", "ButtonScript"}, {"ButtonName", buttonName}, {"OnButtonObj", {"/Game"}}}}}});
-        };
-        for (const auto& b : kButtons)
-            button(b[0], b[1]);
-        for (const char* name : kNamedButtons)
-            button(name, name);
-        nodes.push_back(buttons);
-        for (const char* name : {"Roulette", "Pages", "AnnoncenInfo", "Help", "JumpingSun", "FinderPopup"})
-            nodes.push_back({{"name", name}});
-        nodes.push_back({{"name", "Counters"},
-                         {"children",
-                          {{{"name", "Credits"}, {"components", {{{"type", "SpriteDigitsScript"}}}}},
-                           {{"name", "Winning"}, {"components", {{{"type", "SpriteDigitsScript"}}}}},
-                           {{"name", "Wager"}, {"components", {{{"type", "SpriteDigitsScript"}}}}}}}});
-        nodes.push_back({{"name", "RouletteTimer"},
-                         {"components",
-                          {{{"type", "RouletteTimerScript"},
-                            {"TimerSegmentPrefab", "templates/displays/TimerSegment"},
-                            {"Seconds", 10}}}}});
-        nodes.push_back({{"name", "Marker"},
-                         {"position", {0, 0, -20}},
-                         {"components",
-                          {{{"type", "SpriteScript"},
-                            {"TextureAtlas", "templates/table/TableAtlas"},
-                            {"TextureName", "COIN"}}}}});
-        nodes.push_back({{"name", "Statistics"}, {"components", {{{"type", "StatisticsScript"}}}}});
-
-        Json controller = {{"type", "GameScript"},
-                           {"Roulette", "/Roulette"},
-                           {"Pages", "/Pages"},
-                           {"Layout", "/Table"},
-                           {"Layout1", "/Table/Layout1"},
-                           {"Layout2", "/Table/Layout2"},
-                           {"AnnoncenInfo", "/AnnoncenInfo"},
-                           {"Help", "/Help"},
-                           {"RouletteTimer", "/RouletteTimer"},
-                           {"WinningFieldMarker", "/Marker"},
-                           {"CurrentCoinsContainer", "/Table/CurrentCoinsContainer"},
-                           {"BackupCoinsContainer", "/Table/BackupCoinsContainer"},
-                           {"LastCoinsContainer", "/Table/LastCoinsContainer"},
-                           {"Ball", "/Ball"},
-                           {"WhellColliders", "/Wheel"},
-                           {"Wheel", "/Wheel"},
-                           {"Statistics", "/Statistics"},
-                           {"CreditsDigits", "/Counters/Credits"},
-                           {"WinningDigits", "/Counters/Winning"},
-                           {"WagerDigits", "/Counters/Wager"},
-                           {"JumpingSun", "/JumpingSun"},
-                           {"FinderPopup", "/FinderPopup"},
-                           {"HomepageUrl", "file:///never/opened"}};
-        for (const char* chip :
-             {"Coin10Prefab", "Coin50Prefab", "Coin100Prefab", "Coin500Prefab", "Coin1000Prefab"})
-            controller[chip] = "templates/table/Coin";
-        for (const auto& b : kButtons)
-            controller[b[0]] = std::string("/Buttons/") + b[0];
-        if (game) game(controller);
-        nodes.push_back({{"name", "Game"}, {"components", {controller}}});
-
-        engine.LoadSceneFromText("game", scene.dump());
-        // The sound manager, with a clip for every sound the controller plays.
-        Node* sounds = engine.ActiveScene().CreateNode("Sounds");
-        sounds->SetActive(false);
-        auto* manager = sounds->AddComponent<SoundsScript>();
-        for (const Tone& t : Sounds()) {
-            SoundsScript::SoundProperties p;
-            p.SndName = t.name;
-            p.SndClip = MakeTone(t.name, t.seconds);
-            manager->Sounds.push_back(std::move(p));
-        }
-        sounds->SetActive(true);
-        game_ = engine.Find("/Game")->GetComponent<GameScript>();
-        ASSERT_TRUE(game_);
+    ButtonScript& Button(const std::string& path) const { return *N(path).GetComponent<ButtonScript>(); }
+    Node& Container(const char* name) const { return N(std::string("/Pages/") + name); }
+    int64_t Counter(const std::string& name) const {
+        return N(kLayout + "/Displays/" + name + "/Digits").GetComponent<SpriteDigitsScript>()->Value();
     }
-
-    RoundControllerTest() {
-        AFieldScript::msFieldsArray.fill({});
-        CoinScript::msCoinsList.clear();
-        CoinScript::msLastValidCoinsList.clear();
-        CoinScript::msShowWinningChanceFlag = false;
-        CoinScript::msTotalWagerLayout1 = 0;
-        CoinScript::msStoreLastValidCoinsFlag = false;
-        CoinScript::msClearLastValidCoinsListFlag = false;
-        CoroutineScheduler::PauseAllMask(0u);
-        std::string error;
-        store = SettingsStore::Open(folder.File(SettingsStore::kFileName), &error);
-        PlayerPrefs::Use(store.get());
-        Application::ScreenSize(1280, 720);
-        engine.AddService(std::make_unique<Renderer>());
-        auto in = std::make_unique<InputService>();
-        input = in.get();
-        engine.AddService(std::move(in));
-        engine.AddService(std::make_unique<PointerEvents>());
-        engine.AddService(std::make_unique<PhysicsWorld>());
-        engine.AddService(AudioService::OpenLoopback());
+    // The round timer, wherever the scene keeps it.
+    RouletteTimerScript& RoundTimer() const { return *Game().RouletteTimer; }
+    bool TimerShown() const { return RoundTimer().GetNode().ActiveSelf(); }
+    // The scene loaded and its first round's table open.
+    void Open() {
+        Load();
+        ASSERT_TRUE(RunUntil([&] { return TableOpen(); }, 10.0));
     }
-    ~RoundControllerTest() override {
-        OnButtonScript::LockAll(false, false);
-        CoroutineScheduler::PauseAllMask(0u);
-        PlayerPrefs::Use(nullptr);
+    // The round timer runs once chips have lain for a second.
+    void UntilTimer() {
+        ASSERT_TRUE(RunUntil([&] { return TimerShown(); }, 3.0)) << "the round timer";
     }
-
-    GameScript& Game() { return *game_; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.RunFrame();
-    }
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60.0))); }
-    // Frames until `done` holds, at most `seconds` of game time; whether it came.
-    bool Until(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0); ++i) {
-            if (done()) return true;
-            engine.RunFrame();
-        }
-        return done();
-    }
-    ButtonScript* Button(const std::string& name) {
-        Node* node = engine.Find("/Buttons/" + name);
-        return node ? node->GetComponent<ButtonScript>() : nullptr;
-    }
-    bool Shown(const std::string& name) { return engine.Find("/Buttons/" + name)->ActiveSelf(); }
-    // A press of a button as it reaches the controller.
-    void Press(const std::string& name) {
-        ButtonScript* button = Button(name);
-        ASSERT_TRUE(button) << name;
-        button->ButtonPressedFlag = true;
-        Game().OnButton(button);
-        button->ButtonPressedFlag = false;
-    }
-    // The round has opened its table and unlocked the buttons.
-    void OpenTable() {
-        ASSERT_TRUE(Until([&] { return Game().mInitializedFlag && !OnButtonScript::IsLockedAll(); }, 5.0));
-    }
-
-    glm::vec2 Screen(const glm::vec3& world) { return PointerEvents::ScreenPointOf(world, "Camera"); }
-    void Pointer(Kind kind, const glm::vec3& world) {
-        input->Script(Time::FrameCount() + 1, InputEvent(kind, Screen(world)));
-        Frames(1);
-    }
-    // A chip button pressed and its chip dragged onto the field of `type` and let go; the
-    // finger holds the chip 110 units below its centre.
-    void Lay(const std::string& chipButton, FT type) {
-        const glm::vec3 from = Button(chipButton)->GetNode().Position();
-        Pointer(Kind::POINTER_DOWN, from);  // the finger on the chip button
-        Press(chipButton);
+    // The table emptied by whichever delete button it offers.
+    void Clear() {
+        const std::string& button = Shown(kDelete) ? kDelete : kDeleteLast;
+        ASSERT_TRUE(Shown(button)) << "a delete button";
+        Click(button);
+        ASSERT_TRUE(RunUntil([&] { return CoinScript::GetTotalWager() == 0; }, 5.0));
         Frames(2);
-        const glm::vec3 finger = AFieldScript::GetFieldByType(type)->Position() - glm::vec3(0, 110, 0);
-        for (int i = 1; i <= 8; ++i)
-            Pointer(Kind::POINTER_MOVE, from + (finger - from) * (static_cast<float>(i) / 8));
-        Frames(3);
-        Pointer(Kind::POINTER_UP, finger);
-        Frames(45);
     }
-    // A chip set on a field as the game's own operations set one.
-    void Set(int32_t wager, FT type) {
-        CoinScript::SetCoin(wager, *engine.Template("table/Coin"),
-                            engine.Find("/Table/CurrentCoinsContainer"), type, false);
-        Frames(10);
+    // The bets closed by the start button and the round played until the next one opens.
+    void Spin() {
+        UntilTimer();
+        ASSERT_TRUE(RunUntil([&] { return Shown(kStart); }, 1.0));
+        Click(kStart);
+        NextRound();
     }
+    // The bets closing and the round played until the next one opens.
+    void NextRound() {
+        ASSERT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 20.0)) << "the bets closed";
+        ASSERT_TRUE(RunUntil([&] { return TableOpen(); }, 120.0)) << "the next round opened";
+    }
+    // The command button that switches the table's layout pressed, the layout shown.
+    void Switch(const std::string& button, const std::string& layout) {
+        Click(button);
+        ASSERT_TRUE(RunUntil([&] { return Shown(kLayout + layout); }, 2.0)) << layout;
+        Frames(2);
+    }
+    void ToRacetrack() { Switch(kButtons + "Annoncen", "/Layout2"); }
+    void ToTable() { Switch(kTrack + "BTN_ANNONCENBACK", "/Layout1"); }
     // The numbers of the chips' bets, one list a chip, in the order they were laid.
     static std::vector<std::vector<int>> Bets() {
         std::vector<std::vector<int>> bets;
@@ -320,131 +125,114 @@ protected:
     }
 
     LogCapture log;
-    TempFolder folder{"controller"};
-    std::unique_ptr<SettingsStore> store;
-    Engine engine;
-    InputService* input = nullptr;
-    GameScript* game_ = nullptr;
 };
-
-// Which of `names` plays now; the first that does.
-std::string Playing(const std::vector<std::string>& names) {
-    for (const std::string& n : names)
-        if (SoundsScript::IsPlaying(n)) return n;
-    return "";
-}
-
-std::vector<std::string> Announcement(int number) {
-    std::vector<std::string> expected = {std::to_string(number)};
-    if (AFieldScript::IsRed(number)) expected.push_back("Rot");
-    if (AFieldScript::IsBlack(number)) expected.push_back("Schwarz");
-    if (number != 0) expected.push_back(number % 2 ? "Ungerade" : "Gerade");
-    return expected;
-}
 
 // ---- a whole round -------------------------------------------------------------------------------
 
-// Chips of 100 on 17 and of 50 on red, the bets closed by the start button, one spin: the number
-// the ball took is announced, goes to the front of a full history, and the round books what the
-// chips on it won. The store holds the bet pending during the spin and the settled credits from
-// the moment the number is known, before any chip is paid.
+// Chips of 100 on 17, of 50 on red and of 10 on black, the bets closed by the start button (a second press
+// finds it on), one spin: the number the ball took is announced, goes to the front of a full history, and the
+// round pays what the chips on it won into the win counter and books it. The store holds the bet pending
+// during the spin and the settled credits from the moment the number is known, before any chip is paid.
 TEST_F(RoundControllerTest, ARoundFromTheOpeningToTheBooking) {
     std::vector<FT> history;
     for (int i = 0; i < 370; ++i)
-        history.push_back(N(i % 37));
+        history.push_back(Nr(i % 37));
     SavedGame::Save(10000, history);
-    Build();
-    OpenTable();
-    EXPECT_EQ(Slotgame::Credits(), 10000);
-    EXPECT_TRUE(Shown("StatisticsButton")) << "the history holds numbers";
+    Open();
+    EXPECT_EQ(Credits(), 10000);
+    EXPECT_TRUE(Shown(kButtons + "Statistics")) << "the history holds numbers";
 
-    Lay("BTN_COINBUTTON100", N(17));
-    Lay("BTN_COINBUTTON50", FT::FIELD_RED);
-    ASSERT_EQ(CoinScript::GetTotalWager(), 150);
-    EXPECT_EQ(engine.Find("/Counters/Credits")->GetComponent<SpriteDigitsScript>()->Value(), 9850);
-    ASSERT_TRUE(Until([&] { return Shown("StartButton"); }, 3.0))
-        << "the round timer starts after 1 s of chips";
-    Press("StartButton");
-    Frames(1);
-    Press("StartButton");  // a second press finds the button on
+    Lay(Chip(100), Nr(17));
+    Lay(Chip(50), FT::FIELD_RED);
+    Lay(Chip(10), FT::FIELD_BLACK);
+    ASSERT_EQ(CoinScript::GetTotalWager(), 160);
+    EXPECT_EQ(Counter("Credits"), 9840);
+    EXPECT_EQ(Counter("Wager"), 160);
+    UntilTimer();
+    ASSERT_TRUE(RunUntil([&] { return Shown(kStart); }, 1.0));
+    Click(kStart);
+    EXPECT_TRUE(Button(kStart).IsOnFlag());
+    Click(kStart);
 
-    const std::vector<std::string> announced = {
-        "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",   "10",      "11",     "12",      "13",
-        "14", "15", "16", "17", "18", "19", "20", "21", "22", "23",  "24",      "25",     "26",      "27",
-        "28", "29", "30", "31", "32", "33", "34", "35", "36", "Rot", "Schwarz", "Gerade", "Ungerade"};
-    std::vector<std::string> heard;
     bool pendingSeen = false, settledBeforePaying = false;
-    int64_t settledCredits = -1;
-    const auto* winning = engine.Find("/Counters/Winning")->GetComponent<SpriteDigitsScript>();
-    const bool booked = Until(
+    int64_t settledCredits = -1, mostWon = 0;
+    const bool booked = RunUntil(
         [&] {
-            const bool taken = Game().mLastNumbersList[1] == N(0);
-            if (!taken && engine.Find("/Roulette")->ActiveSelf())
-                pendingSeen = PlayerPrefs::GetInt(SavedGame::PendingBetKey()) == 150 &&
-                              PlayerPrefs::GetInt(SavedGame::CreditsKey()) == 9850;
+            const bool taken = Game().mLastNumbersList[1] == Nr(0);
+            if (!taken && Shown("/Roulette"))
+                pendingSeen = PlayerPrefs::GetInt(SavedGame::PendingBetKey()) == 160 &&
+                              PlayerPrefs::GetInt(SavedGame::CreditsKey()) == 9840;
             if (taken && settledCredits < 0) {
                 settledCredits = PlayerPrefs::GetInt(SavedGame::CreditsKey());
                 settledBeforePaying =
-                    winning->Value() == 0 && !PlayerPrefs::HasKey(SavedGame::PendingBetKey());
+                    Counter("Winning") == 0 && !PlayerPrefs::HasKey(SavedGame::PendingBetKey());
             }
-            const std::string now = Playing(announced);
-            if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
-            return !Game().mRunFlag && Game().mLastNumbersList[1] == N(0) && !OnButtonScript::IsLockedAll();
+            mostWon = std::max(mostWon, Counter("Winning"));
+            return taken && TableOpen();
         },
         120.0);
     ASSERT_TRUE(booked) << "the next round opened";
 
     ASSERT_EQ(Game().mLastNumbersList.size(), 370u) << "the oldest number went";
     const int number = static_cast<int>(Game().mLastNumbersList.front());
-    EXPECT_EQ(Game().mLastNumbersList[1], N(0));
-    EXPECT_EQ(heard, Announcement(number));
-    const int64_t won = (number == 17 ? 3600 : 0) + (AFieldScript::IsRed(number) ? 100 : 0);
-    EXPECT_EQ(Slotgame::Credits(), 10000 - 150 + won) << "number " << number;
+    SCOPED_TRACE(testing::Message() << "number " << number);
+    std::vector<std::string> announced;
+    for (const std::string& s : heard)
+        if (Announces(s)) announced.push_back(s);
+    EXPECT_EQ(announced, Announcement(number));
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "RienNeVaPlus"), 1) << "the bets closed once";
+    const int64_t won = (number == 17 ? 3600 : 0) + (AFieldScript::IsRed(number) ? 100 : 0) +
+                        (AFieldScript::IsBlack(number) ? 20 : 0);
+    EXPECT_EQ(mostWon, won) << "the win counter";
+    EXPECT_EQ(Credits(), 10000 - 160 + won);
+    EXPECT_EQ(Counter("Credits"), 10000 - 160 + won);
+    EXPECT_EQ(Counter("Winning"), 0);
     EXPECT_TRUE(pendingSeen) << "the bet pending during the spin";
-    EXPECT_EQ(settledCredits, 10000 - 150 + won);
+    EXPECT_EQ(settledCredits, 10000 - 160 + won);
     EXPECT_TRUE(settledBeforePaying);
-    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000 - 150 + won);
-    EXPECT_EQ(Game().mLastWager, 150);
-    EXPECT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 150)
+    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000 - 160 + won);
+    EXPECT_FALSE(PlayerPrefs::HasKey(SavedGame::PendingBetKey()));
+    EXPECT_EQ(Game().mLastWager, 160);
+    EXPECT_EQ(CoinScript::GetStoredWager(&Container("BackupCoinsContainer")), 160)
         << "the round's chips are the stored bet";
     EXPECT_TRUE(CoinScript::msCoinsList.empty());
 }
 
 // ---- the round's mends ---------------------------------------------------------------------------
 
-// A ball that never falls into a pocket: after the first spin and its re-spins the round is
-// void. The bet goes back, no number is added, no chip is paid and the chips become the stored
-// bet; the round books the credits unchanged.
+// A ball that never falls into a pocket (no gravity, on a wheel that slows at once): after the
+// first spin and its re-spins the round is void. The bet goes back, no number is added, no chip
+// is paid and the chips become the stored bet; the round books the credits unchanged.
 TEST_F(RoundControllerTest, ARoundWithTheBallInNoPocketIsVoidAndGivesTheBetBack) {
-    Build({.ballInNoPocket = true});
-    OpenTable();
-    Set(100, N(17));
+    Open();
+    N("/Roulette/PhysicsWheel/Ball").GetComponent<Rigidbody>()->UseGravity(false);
+    N("/Roulette/PhysicsWheel/Wheel").GetComponent<Rigidbody>()->AngularDrag(4.0f);
+    Lay(Chip(100), Nr(17));
     ASSERT_EQ(CoinScript::GetTotalWager(), 100);
-    ASSERT_TRUE(Until([&] { return Shown("StartButton"); }, 3.0));
-    Press("StartButton");
-    ASSERT_TRUE(Until([&] { return Game().mRunFlag; }, 10.0));
-    ASSERT_TRUE(Until([&] { return !Game().mRunFlag && !OnButtonScript::IsLockedAll(); }, 200.0))
-        << "the round ended and the next one opened";
+    Spin();
     EXPECT_TRUE(Game().mLastNumbersList.empty());
-    EXPECT_EQ(Slotgame::Credits(), 10000);
+    EXPECT_EQ(Credits(), 10000);
     EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), 10000);
     EXPECT_FALSE(PlayerPrefs::HasKey(SavedGame::PendingBetKey()));
-    EXPECT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 100);
+    EXPECT_EQ(CoinScript::GetStoredWager(&Container("BackupCoinsContainer")), 100);
     EXPECT_TRUE(log.Contains("the round is void", LogLevel::ERROR));
     EXPECT_EQ(log.Count(LogLevel::ERROR), 1u);
 }
 
-// A stored bet is laid again only when it fits the credits and the table's limit, whatever the
-// last round's wager was.
-TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFits) {
-    Build();
-    OpenTable();
-    Set(100, N(17));
-    Set(50, N(20));
-    CoinScript::StoreCoins(engine.Find("/Table/BackupCoinsContainer"));
-    Frames(2);
-    ASSERT_EQ(CoinScript::GetStoredWager(engine.Find("/Table/BackupCoinsContainer")), 150);
-    ASSERT_EQ(Game().mLastWager, 0);
+// ---- the stored bet and autostart ----------------------------------------------------------------
+
+// After a round of 100 on 17 and 50 on 20 its chips are the stored bet. It is laid again, by the
+// last-wager button or by autostart, only when it fits the credits. Autostart lays it and closes the bets by
+// itself a little later; in the next round it lays it again, and a chip laid by hand before the bets close
+// switches autostart off.
+TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFitsAndAutostartClosesTheBets) {
+    Open();
+    Lay(Chip(100), Nr(17));
+    Lay(Chip(50), Nr(20));
+    Spin();
+    ASSERT_EQ(CoinScript::GetStoredWager(&Container("BackupCoinsContainer")), 150);
+    const int64_t credits = Credits();
+
     const struct {
         int64_t credits;
         bool laid;
@@ -453,75 +241,178 @@ TEST_F(RoundControllerTest, AStoredBetIsLaidOnlyWhenItFits) {
         SCOPED_TRACE(testing::Message() << "credits " << c.credits);
         Slotgame::Credits(c.credits);
         Frames(2);
-        EXPECT_EQ(Shown("LastWagerButton"), c.laid);
-        EXPECT_EQ(Shown("AutostartButton"), c.laid);
-        Press("LastWagerButton");
+        EXPECT_EQ(Shown(kLastWager), c.laid);
+        EXPECT_EQ(Shown(kAutostart), c.laid);
+        if (!c.laid) continue;
+        Click(kLastWager);
         Frames(20);
-        EXPECT_EQ(CoinScript::GetTotalWager(), c.laid ? 150 : 0);
-        CoinScript::DeleteCoins();
-        Frames(2);
-        Press("AutostartButton");
+        EXPECT_EQ(CoinScript::GetTotalWager(), 150);
+        Clear();
+        Click(kAutostart);
         Frames(20);
-        EXPECT_EQ(CoinScript::GetTotalWager(), c.laid ? 150 : 0);
-        EXPECT_EQ(Button("AutostartButton")->IsOnFlag(), c.laid);
-        Press("AutostartButton");  // off again: the bet stays until deleted
+        EXPECT_EQ(CoinScript::GetTotalWager(), 150);
+        EXPECT_TRUE(Button(kAutostart).IsOnFlag());
+        Click(kAutostart);  // off again: the bet stays until deleted
+        EXPECT_FALSE(Button(kAutostart).IsOnFlag());
+        EXPECT_EQ(CoinScript::GetTotalWager(), 150);
+        Clear();
+    }
+    Slotgame::Credits(credits);
+    Frames(2);
+
+    Click(kAutostart);
+    ASSERT_TRUE(Button(kAutostart).IsOnFlag());
+    EXPECT_EQ(CoinScript::GetTotalWager(), 150);
+    Seconds(1.0);
+    EXPECT_FALSE(Game().mRienNeVaPlusCoRStartedFlag) << "not at once";
+    EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 2.0)) << "by autostart";
+    NextRound();
+
+    EXPECT_EQ(CoinScript::GetTotalWager(), 150) << "autostart laid the bet again";
+    EXPECT_TRUE(Button(kAutostart).IsOnFlag());
+    Lay(Chip(10), Nr(5));
+    EXPECT_FALSE(Game().mAutostartWagerFlag);
+    EXPECT_FALSE(Button(kAutostart).IsOnFlag()) << "a chip by hand switches autostart off";
+    Seconds(3.0);
+    EXPECT_FALSE(Game().mRienNeVaPlusCoRStartedFlag) << "the bets wait for the round timer";
+}
+
+// ---- the button check ----------------------------------------------------------------------------
+
+// Which command buttons the check offers, step by step through two rounds. The double wager needs
+// twice the total within both the credits and the table's limit of 9990; the start button stands
+// at x 59 beside a shown autostart button and at -8 alone.
+TEST_F(RoundControllerTest, TheButtonCheckOffersWhatTheTableAllows) {
+    Open();
+    const auto final = [&](int nr, int chip) {
+        Click(kTrack + "BTN_FINAL" + std::to_string(nr));
+        Click(Chip(chip));
+        Frames(20);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool del, delLast, dbl, last, autostart, start;
+        float startX = 0;
+    };
+    const Step steps[] = {
+        {"a fresh table", [] {}, false, false, false, false, false, false},
+        {"4990 by finals on the racetrack, carried onto the table",
+         [&] {
+             ToRacetrack();
+             for (int chip : {1000, 500, 100, 50})
+                 final(7, chip);  // 7, 17 and 27
+             final(1, 10);        // 1, 11, 21 and 31
+             ToTable();
+             ASSERT_EQ(CoinScript::GetTotalWager(), 4990);
+             UntilTimer();
+         },
+         false, true, true, false, false, true, -8},
+        {"credits of twice 4990 less 10", [&] { Slotgame::Credits(9970); }, false, true, false, false, false,
+         true, -8},
+        {"credits of 9990", [&] { Slotgame::Credits(9990); }, false, true, true, false, false, true, -8},
+        {"10 more by hand: 5000",
+         [&] {
+             Lay(Chip(10), Nr(0));
+             ASSERT_EQ(CoinScript::GetTotalWager(), 5000);
+         },
+         false, true, false, false, false, true, -8},
+        {"the last chip taken back",
+         [&] {
+             Click(kDeleteLast);
+             ASSERT_TRUE(RunUntil([&] { return CoinScript::GetTotalWager() == 4990; }, 5.0));
+             Frames(2);
+         },
+         true, false, true, false, false, true, -8},
+        {"the next round's empty table",
+         [&] {
+             Slotgame::Credits(10000);
+             Click(kStart);
+             NextRound();
+             Slotgame::Credits(10000);
+         },
+         false, false, false, true, true, false},
+        {"autostart on: the stored bet laid",
+         [&] {
+             Click(kAutostart);
+             ASSERT_EQ(CoinScript::GetTotalWager(), 4990);
+         },
+         true, false, true, false, true, false},
+        {"autostart off again, the round timer running",
+         [&] {
+             Click(kAutostart);
+             UntilTimer();
+         },
+         true, false, true, false, true, true, 59},
+        {"a chip by hand", [&] { Lay(Chip(10), Nr(0)); }, false, true, false, false, false, true, -8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
         Frames(2);
-        CoinScript::DeleteCoins();
-        Frames(2);
+        EXPECT_EQ(Shown(kDelete), s.del);
+        EXPECT_EQ(Shown(kDeleteLast), s.delLast);
+        EXPECT_EQ(Shown(kDouble), s.dbl);
+        EXPECT_EQ(Shown(kLastWager), s.last);
+        EXPECT_EQ(Shown(kAutostart), s.autostart);
+        EXPECT_EQ(Shown(kStart), s.start);
+        if (s.start) {
+            EXPECT_EQ(N(kStart).LocalPosition().x, s.startX);
+        }
     }
 }
 
 // ---- the prompt, the timer, the close of bets ----------------------------------------------------
 
-TEST_F(RoundControllerTest, ThePromptComesAfterFourSecondsOnlyWhenNothingWasTouched) {
-    for (bool touched : {false, true}) {
-        SCOPED_TRACE(touched ? "a button pressed" : "nothing touched");
-        Build();
-        OpenTable();
-        if (touched) Press("HelpButton");
-        bool prompted = false;
-        Until(
-            [&] {
-                return (prompted = prompted || SoundsScript::IsPlaying("BitteChipAufSetzfeldZiehen")), false;
-            },
-            3.9);
-        EXPECT_FALSE(prompted) << "not before 4 s";
-        Until([&] { return (prompted = prompted || SoundsScript::IsPlaying("BitteChipAufSetzfeldZiehen")); },
-              1.0);
-        EXPECT_EQ(prompted, !touched);
-        engine.DestroyImmediate(*engine.Find("/Game"));
-    }
-}
+class PromptTest : public RoundControllerTest, public testing::WithParamInterface<bool> {};
 
-// The bets close by themselves when the round timer runs out.
-TEST_F(RoundControllerTest, TheBetsCloseWhenTheRoundTimerRunsOut) {
-    Build();
-    OpenTable();
-    Set(10, N(5));
-    EXPECT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 1.5))
-        << "the round timer starts after 1 s of chips";
-    EXPECT_TRUE(Until([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 10.5)) << "by the round timer";
-    EXPECT_TRUE(Until([&] { return Game().mRunFlag; }, 3.0));
+TEST_P(PromptTest, ThePromptComesAfterFourSecondsOnlyWhenNothingWasTouched) {
+    const bool touched = GetParam();
+    Open();
+    if (touched) Click(kButtons + "WinningChance");
+    const auto prompted = [&] {
+        return std::count(heard.begin(), heard.end(), "BitteChipAufSetzfeldZiehen") > 0;
+    };
+    Seconds(3.8);
+    EXPECT_FALSE(prompted()) << "not before 4 s";
+    RunUntil(prompted, 1.2);
+    EXPECT_EQ(prompted(), !touched);
+}
+INSTANTIATE_TEST_SUITE_P(RoundControllerTest, PromptTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "AButtonPressed" : "NothingTouched"; });
+
+// The bets close by themselves when the round timer runs out; the help page, opened meanwhile,
+// closes with it.
+TEST_F(RoundControllerTest, TheBetsCloseWhenTheRoundTimerRunsOutAndTheHelpPageWithThem) {
+    Open();
+    Lay(Chip(10), Nr(5));
+    UntilTimer();
+    Click(kButtons + "Help");
+    ASSERT_TRUE(RunUntil([&] { return Shown(kHelp); }, 2.0));
+    EXPECT_FALSE(Shown(kLayout));
+    const auto* timer = &RoundTimer();
+    const float left = timer->RemainingSeconds();
+    Seconds(1.0);
+    EXPECT_LT(timer->RemainingSeconds(), left - 0.5f) << "the round timer runs on behind the page";
+    EXPECT_TRUE(RunUntil([&] { return !Shown(kHelp); }, left)) << "closed with the round timer";
+    EXPECT_TRUE(Shown(kLayout));
+    EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0)) << "by the round timer";
+    EXPECT_TRUE(RunUntil([&] { return Game().mRunFlag; }, 3.0));
 }
 
 // ---- announcements -------------------------------------------------------------------------------
 
 TEST_F(RoundControllerTest, TheNumberIsAnnouncedWithItsColourAndParity) {
-    Build();
-    Frames(2);
+    Open();
     for (int number : {7, 20, 0}) {
         SCOPED_TRACE(number);
-        std::vector<std::string> heard;
-        auto corp = Game().mCors->StartCoroutine([&] { return Game().NumberSoundCoR(N(number)); });
-        Until(
-            [&] {
-                const std::string now =
-                    Playing({std::to_string(number), "Rot", "Schwarz", "Gerade", "Ungerade"});
-                if (!now.empty() && (heard.empty() || heard.back() != now)) heard.push_back(now);
-                return !corp->IsActive();
-            },
-            5.0);
-        EXPECT_EQ(heard, Announcement(number));
+        heard.clear();
+        auto corp = Game().mCors->StartCoroutine([&] { return Game().NumberSoundCoR(Nr(number)); });
+        RunUntil([&] { return !corp->IsActive(); }, 10.0);
+        std::vector<std::string> announced;
+        for (const std::string& s : heard)
+            if (Announces(s)) announced.push_back(s);
+        EXPECT_EQ(announced, Announcement(number));
     }
     EXPECT_EQ(Announcement(7), (std::vector<std::string>{"7", "Rot", "Ungerade"}));
     EXPECT_EQ(Announcement(20), (std::vector<std::string>{"20", "Schwarz", "Gerade"}));
@@ -530,49 +421,51 @@ TEST_F(RoundControllerTest, TheNumberIsAnnouncedWithItsColourAndParity) {
 
 // ---- announced bets and layouts ------------------------------------------------------------------
 
-TEST_F(RoundControllerTest, NeighboursAndFinals) {
-    Build();
-    OpenTable();
-    // Two neighbours either side of a chip dropped on 17.
-    Press("BTN_NACHB2");
-    Frames(2);
-    ASSERT_TRUE(Button("BTN_NACHB2")->IsOnFlag());
-    Lay("BTN_COINBUTTON10", N(17));
-    Frames(20);
+// On the racetrack: the info button shows and hides its panel, its light following; two
+// neighbours either side of a chip dropped on 17; final 1 with the chip button of 100.
+TEST_F(RoundControllerTest, TheRacetracksInfoNeighboursAndFinals) {
+    Open();
+    ToRacetrack();
+    for (bool shown : {true, false}) {
+        Click(kTrack + "BTN_ANNONCENINFO");
+        EXPECT_EQ(Shown(kLayout + "/Layout2/AnnoncenInfo"), shown);
+        EXPECT_EQ(Button(kTrack + "BTN_ANNONCENINFO").IsOnFlag(), shown);
+    }
+
+    Click(kTrack + "BTN_NACHB2");
+    ASSERT_TRUE(Button(kTrack + "BTN_NACHB2").IsOnFlag());
+    Lay(Chip(10), Nr(17));
     EXPECT_EQ(Bets(), (std::vector<std::vector<int>>{{17}, {6}, {34}, {25}, {2}}));
-    EXPECT_TRUE(Button("BTN_NACHB2")->IsOnFlag()) << "stays armed";
-    CoinScript::DeleteCoins();
-    Frames(2);
+    EXPECT_TRUE(Button(kTrack + "BTN_NACHB2").IsOnFlag()) << "stays armed";
+    Clear();
 
     // Final 1 and a press of the 100 chip button: chips on 1, 11, 21 and 31, none to drag.
-    Press("BTN_FINAL1");
-    Frames(2);
-    EXPECT_FALSE(Button("BTN_NACHB2")->IsOnFlag()) << "a final disarms the neighbours";
-    Press("BTN_COINBUTTON100");
+    Click(kTrack + "BTN_FINAL1");
+    EXPECT_FALSE(Button(kTrack + "BTN_NACHB2").IsOnFlag()) << "a final disarms the neighbours";
+    Click(Chip(100));
     Frames(20);
     EXPECT_EQ(Bets(), (std::vector<std::vector<int>>{{1}, {11}, {21}, {31}}));
     EXPECT_EQ(CoinScript::GetTotalWager(), 400);
-    EXPECT_FALSE(Button("BTN_FINAL1")->IsOnFlag());
-    EXPECT_FALSE(Button("BTN_COINBUTTON100")->IsFlashingFlag());
+    EXPECT_FALSE(Button(kTrack + "BTN_FINAL1").IsOnFlag());
+    EXPECT_TRUE(Button(Chip(100)).FrameAni->EnablePauseFrameNrFlag) << "no flash of a chip being placed";
     EXPECT_FALSE(Game().mActiveCoinButton);
+    EXPECT_TRUE(std::none_of(CoinScript::msCoinsList.begin(), CoinScript::msCoinsList.end(),
+                             [](const auto& c) { return c->mNewAndActiveFlag; }))
+        << "no chip follows the finger";
 }
 
 // Chips on the racetrack's numbers and series come back to the table as chips on the numbers
 // and on the series' pieces.
 TEST_F(RoundControllerTest, RacetrackChipsAreCarriedOntoTheTable) {
-    Build();
-    OpenTable();
-    Set(50, N(8));
-    Game().SwitchToLayout(false);
-    Frames(5);
-    ASSERT_TRUE(engine.Find("/Table/Layout2")->ActiveSelf());
+    Open();
+    Lay(Chip(50), Nr(8));
+    ToRacetrack();
     EXPECT_EQ(CoinScript::GetTotalWager(), 50) << "the table's bet still counts";
-    Set(10, N(17));
-    Set(10, FT::FIELD_SERIES0);
+    Lay(Chip(10), Nr(17));
+    Lay(Chip(10), FT::FIELD_SERIES0);
     ASSERT_EQ(CoinScript::msCoinsList.size(), 2u);
-    Game().SwitchToLayout(true);
+    ToTable();
     Frames(20);
-    EXPECT_TRUE(engine.Find("/Table/Layout1")->ActiveSelf());
     std::vector<std::vector<int>> expected = {{8}, {17}};
     for (FT piece : AFieldScript::PiecesOf(FT::FIELD_SERIES0)) {
         std::vector<int> numbers;
@@ -595,40 +488,47 @@ TEST_F(RoundControllerTest, RacetrackChipsAreCarriedOntoTheTable) {
 // ---- pages and pause -----------------------------------------------------------------------------
 
 TEST_F(RoundControllerTest, TheStatisticsPageClosesByItsButtonOrWithTheRoundTimer) {
-    Build();
-    OpenTable();
-    Node* statistics = engine.Find("/Statistics");
-    Press("StatisticsButton");
-    Frames(30);
-    ASSERT_TRUE(statistics->ActiveSelf());
-    EXPECT_FALSE(engine.Find("/Table")->ActiveSelf());
+    SavedGame::Save(10000, {Nr(3), Nr(0)});
+    Open();
+    Click(kButtons + "Statistics");
+    ASSERT_TRUE(RunUntil([&] { return Shown(kStatistics); }, 2.0));
+    EXPECT_FALSE(Shown(kLayout));
     Seconds(20);
-    EXPECT_TRUE(statistics->ActiveSelf()) << "no round timer runs: the page stays";
-    Press("BTN_STATISTICSBACK");
-    Frames(30);
-    EXPECT_FALSE(statistics->ActiveSelf());
-    EXPECT_TRUE(engine.Find("/Table")->ActiveSelf());
+    EXPECT_TRUE(Shown(kStatistics)) << "no round timer runs: the page stays";
+    Click(kStatistics + "/Back");
+    EXPECT_TRUE(RunUntil([&] { return !Shown(kStatistics); }, 2.0));
+    EXPECT_TRUE(Shown(kLayout));
 
-    Set(10, N(3));
-    ASSERT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 2.0));
-    Seconds(5);
-    Press("StatisticsButton");
-    Frames(30);
-    ASSERT_TRUE(statistics->ActiveSelf());
-    EXPECT_TRUE(Until([&] { return !statistics->ActiveSelf(); }, 6.0)) << "closed with the round timer";
-    EXPECT_TRUE(Until([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0));
+    Lay(Chip(10), Nr(3));
+    UntilTimer();
+    auto* timer = &RoundTimer();
+    ASSERT_TRUE(RunUntil([&] { return timer->RemainingSeconds() <= 5.0f; }, 30.0));
+    Click(kButtons + "Statistics");
+    ASSERT_TRUE(RunUntil([&] { return Shown(kStatistics); }, 2.0));
+    EXPECT_TRUE(RunUntil([&] { return !Shown(kStatistics); }, 6.0)) << "closed with the round timer";
+    EXPECT_TRUE(RunUntil([&] { return Game().mRienNeVaPlusCoRStartedFlag; }, 1.0));
 }
 
+// Paused during betting, the controller's tasks stand still: neither the prompt nor the round
+// timer's start comes; after the resume each goes on where it stopped.
 TEST_F(RoundControllerTest, AnAppPauseHoldsEveryTaskAndTheResumeReleasesThem) {
-    Build();
-    OpenTable();
-    Set(10, N(3));
-    Seconds(0.5);
-    engine.SetApplicationPaused(true);
+    Open();
+    const auto prompted = [&] {
+        return std::count(heard.begin(), heard.end(), "BitteChipAufSetzfeldZiehen") > 0;
+    };
+    engine->SetApplicationPaused(true);
+    Seconds(6);
+    EXPECT_FALSE(prompted()) << "the prompt is held";
+    engine->SetApplicationPaused(false);
+    EXPECT_TRUE(RunUntil(prompted, 4.5)) << "the prompt after the resume";
+
+    Lay(Chip(10), Nr(3));
+    ASSERT_FALSE(TimerShown()) << "a second of chips has not passed yet";
+    engine->SetApplicationPaused(true);
     Seconds(3);
-    EXPECT_FALSE(engine.Find("/RouletteTimer")->ActiveSelf()) << "the round timer's start is held";
-    engine.SetApplicationPaused(false);
-    EXPECT_TRUE(Until([&] { return engine.Find("/RouletteTimer")->ActiveSelf(); }, 1.0));
+    EXPECT_FALSE(TimerShown()) << "the round timer's start is held";
+    engine->SetApplicationPaused(false);
+    UntilTimer();
 }
 
 }  // namespace
