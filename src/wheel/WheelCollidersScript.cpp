@@ -18,10 +18,10 @@ void WheelCollidersScript::Describe(FieldTable<WheelCollidersScript>& f) {
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
-constexpr float kRingRadius = 290.0f;
-constexpr float kTilt = 11.0f;  // degrees, the pockets' slope about their own y axis
-const glm::vec3 kCollidersPosition{0.0f, 0.0f, 25.0f};
-constexpr float kCollidersScale = 0.45f;
+constexpr float kRingRadius = PocketLayout::kRingRadius;
+constexpr float kTilt = PocketLayout::kTilt;  // degrees, the pockets' slope about their own y axis
+const glm::vec3 kCollidersPosition{0.0f, 0.0f, PocketLayout::kCollidersZ};
+constexpr float kCollidersScale = PocketLayout::kCollidersScale;
 }  // namespace
 
 struct WheelCollidersScript::Ring {
@@ -34,10 +34,7 @@ struct WheelCollidersScript::Ring {
 };
 
 const std::array<uint8_t, WheelCollidersScript::NR_OF_POCKETS>& WheelCollidersScript::WheelNumbers() {
-    static const std::array<uint8_t, NR_OF_POCKETS> numbers = {
-        34, 17, 25, 2,  21, 4,  19, 15, 32, 0,  26, 3, 35, 12, 28, 7,  29, 18, 22,
-        9,  31, 14, 20, 1,  33, 16, 24, 5,  10, 23, 8, 30, 11, 36, 13, 27, 6};
-    return numbers;
+    return PocketLayout::kWheelNumbers;
 }
 
 std::optional<int32_t> WheelCollidersScript::GetNumber(const Collider* collider) {
@@ -59,7 +56,12 @@ void WheelCollidersScript::Awake() {
     static const Ring rings[] = {
         {"ColliderLR", {70, 12, 4}, {35, 0, -60}, false, false, false},
         {"ColliderT", {160, 200, 30}, {150, 0, -53}, true, false, false},
-        {"ColliderG", {70, 45, 1}, {35, 0, -58}, true, false, true},
+        {"ColliderG",
+         {PocketLayout::kFloorLength, 45, 1},
+         {PocketLayout::kFloorCentreX, 0, PocketLayout::kFloorCentreZ},
+         true,
+         false,
+         true},
         {"TriggerG", {70, 45, 1}, {35, 0, -73}, true, true, false},
     };
     for (const Ring& ring : rings)

@@ -14,6 +14,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics/ColliderId.h"
 #include "platform/physics/PhysicMaterial.h"
+#include "wheel/PocketLayout.h"
 
 class Collider;
 template <class T>
@@ -21,10 +22,10 @@ class FieldTable;
 
 class WheelCollidersScript : public Component {
 public:
-    static constexpr int NR_OF_POCKETS = 37;
+    static constexpr int NR_OF_POCKETS = PocketLayout::kPockets;
     // Degrees between two frets (360/37) and half of it, as the ring layout uses them.
-    static constexpr float FRET_STEP = 9.72973f;
-    static constexpr float HALF_STEP = 4.864865f;
+    static constexpr float FRET_STEP = PocketLayout::kFretStep;
+    static constexpr float HALF_STEP = PocketLayout::kHalfStep;
 
     // The material of every box built.
     PhysicMaterial PhyMaterial;
@@ -34,8 +35,8 @@ public:
     // The numbers in wheel order: index k is the pocket at angle PocketAngle(k).
     static const std::array<uint8_t, NR_OF_POCKETS>& WheelNumbers();
     // Angles in degrees about the wheel's axis: the fret before pocket k and the pocket's middle.
-    static float FretAngle(int k) { return float(k) * FRET_STEP - 4.0f; }
-    static float PocketAngle(int k) { return FretAngle(k) + HALF_STEP; }
+    static float FretAngle(int k) { return PocketLayout::FretAngle(k); }
+    static float PocketAngle(int k) { return PocketLayout::PocketAngle(k); }
 
     void Awake() override;
 
