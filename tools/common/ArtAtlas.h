@@ -97,7 +97,7 @@ struct Rules {
     bool framesShow =
         true;  // every frame keeps its margin clear (a stretched one: opaque) and shows something
     // Frames that must stay clear instead of showing something.
-    std::function<bool(const Rect&, int frame)> clearFrame;
+    std::function<bool(const Rect&, int frame)> clearFrame = {};
 };
 
 // The written atlas and its table, read back.
