@@ -232,6 +232,7 @@ const Rect* Written::Find(const std::string& name) const {
 
 std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, const Params& p,
                      const Rules& rules, Written& out) {
+    out = Written{};
     out.png = (dir / (stem + ".atlas_tex.png")).string();
     out.table = (dir / (stem + ".regions.json")).string();
     int channels = 0;
