@@ -25,10 +25,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
 using namespace ArtAtlas;
+using namespace ArtPaint;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
 
@@ -71,14 +73,6 @@ constexpr double kLabelW = 90, kLabelH = 20, kLabelEm = 14;
 
 // ---- colours ---------------------------------------------------------------------------------
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
-
 // The table's gold, cream and felt.
 constexpr Colour kGold = Rgb(0xd4b45a);
 constexpr Colour kGoldBright = Rgb(0xffe394);
@@ -100,10 +94,6 @@ Colour WithAlpha(Colour c, double a) {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
     const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
@@ -203,39 +193,6 @@ void TextAt(cairo_t* cr, const std::string& text, const Font& font, double x, do
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, text.c_str());
     cairo_set_matrix(cr, &user);
-}
-
-// Draws what `draw` draws, desaturated and darkened, as the table's disabled chip buttons.
-void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
-    cairo_push_group(cr);
-    draw();
-    cairo_pattern_t* p = cairo_pop_group(cr);
-    cairo_surface_t* group = nullptr;
-    cairo_pattern_get_surface(p, &group);
-    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
-    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(image);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
-                  stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t px;
-                std::memcpy(&px, data + y * stride + x * 4, 4);
-                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
-                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
-                auto dim = [grey](double v) {
-                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.15) * 0.55));
-                };
-                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
-                std::memcpy(data + y * stride + x * 4, &px, 4);
-            }
-        cairo_surface_mark_dirty(image);
-    }
-    cairo_surface_unmap_image(group, image);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
 }
 
 // ---- the buttons -------------------------------------------------------------------------------
@@ -503,7 +460,8 @@ const Command kCommands[] = {
 // Frame 2 is frame 0 dimmed.
 void ThreeFrames(cairo_t* cr, int frame, const std::function<void(const Look&)>& face) {
     if (frame == 2)
-        Dimmed(cr, [&] { face(kOff); });
+        Dimmed(
+            cr, [&] { face(kOff); }, 0.15, 0.55);  // as the table's disabled chip buttons
     else
         face(frame == 1 ? kLit : kOff);
 }

@@ -22,10 +22,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
 using namespace ArtAtlas;
+using namespace ArtPaint;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
 
@@ -55,14 +57,6 @@ constexpr int kRedNumbers[18] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 
 
 // ---- colours ---------------------------------------------------------------------------------
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
-
 // The table's own red, black and green, so that a number looks as its field does.
 constexpr Colour kRed = Rgb(0xb3141b);
 constexpr Colour kBlack = Rgb(0x111111);
@@ -89,10 +83,6 @@ int NumberOfFrame(int f) {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
     const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;

@@ -22,10 +22,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
 using namespace ArtAtlas;
+using namespace ArtPaint;
 
 constexpr int kTexelsPerUnit = 2;
 // Regions two texels apart on shelves, frames with one clear texel inside their edges; the atlas
@@ -55,12 +57,6 @@ constexpr double kSeriesLines[3] = {-96, 48, 176};
 
 constexpr double kButtonW = 200, kButtonH = 48;
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 constexpr Colour kPanel = Rgb(0x0b2a1a);
 constexpr Colour kFelt = Rgb(0x0e5a32);
 constexpr Colour kGold = Rgb(0xd4b45a);
@@ -81,10 +77,6 @@ Colour CellColour(int n) {
 }
 Colour Mix(Colour a, Colour b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
 // `text` upright with its ink centred on (x, y), in world units (the context's y is up).

@@ -30,11 +30,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtAtlas.h"
+#include "ArtPaint.h"
 #include "ArtPixels.h"
 
 namespace {
 
 using namespace ArtAtlas;
+using namespace ArtPaint;
 using ArtPixels::StraightRgba;
 
 constexpr int kTexelsPerUnit = 2;
@@ -47,14 +49,6 @@ const Params kWheel{.texelsPerUnit = 1};
 
 // ---- colours ----------------------------------------------------------------------------------
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
-
 constexpr Colour kPanel = Rgb(0x0b2a1a);
 constexpr Colour kGold = Rgb(0xd4b45a);
 constexpr Colour kCream = Rgb(0xf2e5c2);
@@ -65,10 +59,6 @@ constexpr Colour kBarBlack = Rgb(0x3a3a3a);  // a black bar, lighter so that it 
 constexpr Colour kTrack = Rgb(0x05140c);
 constexpr Colour kWood = Rgb(0x5a3214);
 constexpr Colour kHub = Rgb(0x8a6a30);
-
-void Set(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 bool IsRed(int n) {
     static const int reds[] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
@@ -90,7 +80,7 @@ void CentredText(cairo_t* cr, const std::string& text, double x, double y, doubl
     cairo_scale(cr, 1, -1);
     const double tx = leftAligned ? left - e.x_bearing : -e.width / 2 - e.x_bearing;
     cairo_move_to(cr, tx, -e.height / 2 - e.y_bearing);
-    Set(cr, c);
+    SetColour(cr, c);
     cairo_show_text(cr, text.c_str());
     cairo_restore(cr);
 }
@@ -119,7 +109,7 @@ Art Label(const std::string& name, const std::string& text, double w, Colour c =
 
 Art Bar(const std::string& name, Colour c) {
     Art a{name, 8, kBarH, 1, [c](cairo_t* cr, int) {
-              Set(cr, c);
+              SetColour(cr, c);
               cairo_paint(cr);
               // A light line along the top, a darker one along the bottom.
               cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
@@ -142,9 +132,9 @@ void DrawField(cairo_t* cr, int frame) {
     const Colour c = frame == 0 ? kBlack : frame == 1 ? kRed : kGreen;
     const double s = kFieldSide / 2 - 1.5;
     RoundedRect(cr, -s, -s, 2 * s, 2 * s, 4);
-    Set(cr, c);
+    SetColour(cr, c);
     cairo_fill_preserve(cr);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -152,7 +142,7 @@ void DrawField(cairo_t* cr, int frame) {
 std::vector<Art> PageArts() {
     std::vector<Art> arts;
     Art panel{"PANEL", 32, 32, 1, [](cairo_t* cr, int) {
-                  Set(cr, kPanel);
+                  SetColour(cr, kPanel);
                   cairo_paint(cr);
               }};
     panel.stretched = true;
@@ -179,9 +169,9 @@ std::vector<Art> PageArts() {
     arts.push_back(Bar("BAR_GOLD", kGold));
     arts.push_back({"BAR_TRACK", kTrackW, kTrackH, 1, [](cairo_t* cr, int) {
                         RoundedRect(cr, -kTrackW / 2 + 0.5, -kTrackH / 2 + 0.5, kTrackW - 1, kTrackH - 1, 3);
-                        Set(cr, kTrack);
+                        SetColour(cr, kTrack);
                         cairo_fill_preserve(cr);
-                        Set(cr, Rgb(0x6a5a30));
+                        SetColour(cr, Rgb(0x6a5a30));
                         cairo_set_line_width(cr, 1);
                         cairo_stroke(cr);
                     }});
@@ -228,7 +218,7 @@ void DrawWheel(cairo_t* cr) {
     cairo_scale(cr, 1, -1);
     // Wood, the numbers' ring and the gold rim: smooth, outside the pockets.
     cairo_arc(cr, kCentre, kCentre, kWoodOuter, 0, 2 * M_PI);
-    Set(cr, kWood);
+    SetColour(cr, kWood);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1.2);
     for (int i = 0; i < 37; ++i) {
@@ -239,9 +229,9 @@ void DrawWheel(cairo_t* cr) {
         cairo_arc(cr, kCentre, kCentre, kNumbersOuter, a0, a1);
         cairo_arc_negative(cr, kCentre, kCentre, kRimOuter, a1, a0);
         cairo_close_path(cr);
-        Set(cr, n == 0 ? kGreen : IsRed(n) ? kRed : kBlack);
+        SetColour(cr, n == 0 ? kGreen : IsRed(n) ? kRed : kBlack);
         cairo_fill_preserve(cr);
-        Set(cr, kGold);
+        SetColour(cr, kGold);
         cairo_stroke(cr);
         // The number upright towards the rim.
         const double r = (kRimOuter + kNumbersOuter) / 2, x = kCentre + r * std::cos(Rad(mid)),
@@ -256,13 +246,13 @@ void DrawWheel(cairo_t* cr) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_new_path(cr);
     cairo_arc(cr, kCentre, kCentre, kRimOuter, 0, 2 * M_PI);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_fill(cr);
     cairo_arc(cr, kCentre, kCentre, kRimEdge, 0, 2 * M_PI);
-    Set(cr, kPocket);
+    SetColour(cr, kPocket);
     cairo_fill(cr);
     cairo_set_line_width(cr, kSpokeWidth);
-    Set(cr, Rgb(0x000000));
+    SetColour(cr, Rgb(0x000000));
     for (int i = 0; i < 37; ++i) {
         const double a = Rad(kFirstPocket + (i + 0.5) * kPocketStep);
         cairo_move_to(cr, kCentre + kHubEdge * std::cos(a), kCentre + kHubEdge * std::sin(a));
@@ -270,10 +260,10 @@ void DrawWheel(cairo_t* cr) {
         cairo_stroke(cr);
     }
     cairo_arc(cr, kCentre, kCentre, kHubEdge, 0, 2 * M_PI);
-    Set(cr, kHub);
+    SetColour(cr, kHub);
     cairo_fill(cr);
     cairo_arc(cr, kCentre, kCentre, 12, 0, 2 * M_PI);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_fill(cr);
 }
 

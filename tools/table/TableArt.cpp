@@ -34,11 +34,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ArtAtlas.h"
+#include "ArtPaint.h"
 #include "ArtPixels.h"
 
 namespace {
 
 using namespace ArtAtlas;
+using namespace ArtPaint;
 using ArtPixels::WriteJson;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
@@ -141,14 +143,6 @@ constexpr double kButtonChip = 1.25;   // the chip's scale on it
 constexpr double kButtonGlow = 27.2;   // the radius of the lit ring
 
 // ---- colours ---------------------------------------------------------------------------------
-
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 
 constexpr Colour kFelt = Rgb(0x0e5a32);      // the table's felt, the middle of FELT
 constexpr Colour kFeltEdge = Rgb(0x052c17);  // FELT's corners
@@ -400,10 +394,6 @@ std::vector<TrackCell> TrackCells() {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void FillShape(cairo_t* cr, const Shape& s, Colour c) {
     s(cr);
@@ -885,43 +875,11 @@ void DrawButtonFace(cairo_t* cr, const Chip& chip, bool lit) {
     cairo_restore(cr);
 }
 
-// Draws what `draw` draws, desaturated and darkened.
-void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
-    cairo_push_group(cr);
-    draw();
-    cairo_pattern_t* p = cairo_pop_group(cr);
-    cairo_surface_t* group = nullptr;
-    cairo_pattern_get_surface(p, &group);
-    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
-    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(image);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
-                  stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t px;
-                std::memcpy(&px, data + y * stride + x * 4, 4);
-                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
-                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
-                auto dim = [grey](double v) {
-                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.12) * 0.5));
-                };
-                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
-                std::memcpy(data + y * stride + x * 4, &px, 4);
-            }
-        cairo_surface_mark_dirty(image);
-    }
-    cairo_surface_unmap_image(group, image);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-}
-
 // A chip button's frame: 0 off, 1 on (lit), 2 disabled.
 void DrawCoinButton(cairo_t* cr, const Chip& chip, int frame) {
     if (frame == 2)
-        Dimmed(cr, [cr, &chip] { DrawButtonFace(cr, chip, false); });
+        Dimmed(
+            cr, [cr, &chip] { DrawButtonFace(cr, chip, false); }, 0.12, 0.5);
     else
         DrawButtonFace(cr, chip, frame == 1);
 }
