@@ -754,23 +754,10 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     return ReadBack(dir, "buttons", kAtlas, rules, out);
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "buttons_art: %s\n", what.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: buttons_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    if (std::string error = Build(atlas, ButtonArts(), kAtlas, TextFits); !error.empty()) return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "buttons";
-    if (std::string error = Write(atlas, kAtlas, dir, "buttons"); !error.empty()) return Fail(error);
-    const std::string fault = CheckOutput(dir);
-    if (!fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "buttons", kAtlas,
+        [](Atlas& atlas) { return Build(atlas, ButtonArts(), kAtlas, TextFits); }, CheckOutput);
 }

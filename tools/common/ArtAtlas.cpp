@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <stdexcept>
@@ -230,19 +231,11 @@ const Rect* Written::Find(const std::string& name) const {
     return nullptr;
 }
 
-std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, const Params& p,
-                     const Rules& rules, Written& out) {
-    out = Written{};
-    out.png = (dir / (stem + ".atlas_tex.png")).string();
-    out.table = (dir / (stem + ".regions.json")).string();
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(out.png.c_str(), &out.w, &out.h, &channels, 4);
-    if (!pixels) return out.png + ": cannot be read back";
-    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.w) * out.h * 4);
-    stbi_image_free(pixels);
+namespace {
 
-    out.regions = Json::parse(std::ifstream(out.table), nullptr, false);
-    if (!out.regions.is_array() || out.regions.empty()) return out.table + ": no list of regions";
+// The region records read back: every one inside the atlas, its sprite size its frame's texels,
+// no name twice.
+std::string ReadRects(const Params& p, Written& out) {
     std::set<std::string> names;
     for (const Json& r : out.regions) {
         if (!r.is_object() || !r.contains("Name") || !r["Name"].is_string())
@@ -264,6 +257,29 @@ std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, 
             return out.table + ": region " + rect.name + ": its sprite size is not its frame's texels";
         if (!names.insert(rect.name).second) return out.table + ": region " + rect.name + " is named twice";
         out.rects.push_back(rect);
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, const Params& p,
+                     const Rules& rules, Written& out) {
+    out = Written{};
+    out.png = (dir / (stem + ".atlas_tex.png")).string();
+    out.table = (dir / (stem + ".regions.json")).string();
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(out.png.c_str(), &out.w, &out.h, &channels, 4);
+    if (!pixels) return out.png + ": cannot be read back";
+    out.rgba.assign(pixels, pixels + static_cast<size_t>(out.w) * out.h * 4);
+    stbi_image_free(pixels);
+
+    out.regions = Json::parse(std::ifstream(out.table), nullptr, false);
+    if (!out.regions.is_array() || out.regions.empty()) return out.table + ": no list of regions";
+    try {
+        if (std::string fault = ReadRects(p, out); !fault.empty()) return fault;
+    } catch (const nlohmann::json::exception& e) {
+        return out.table + ": " + e.what();
     }
     for (const auto& [name, frames] : rules.expected) {
         const Rect* r = out.Find(name);
@@ -302,6 +318,24 @@ std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, 
         }
     }
     return "";
+}
+
+int Run(int argc, char** argv, const std::string& stem, const Params& p,
+        const std::function<std::string(Atlas&)>& build,
+        const std::function<std::string(const std::filesystem::path&)>& check) {
+    const std::string tool = stem + "_art";
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT_DIR\n", tool.c_str());
+        return 2;
+    }
+    Atlas atlas;
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / stem;
+    std::string fault = build(atlas);
+    if (fault.empty()) fault = Write(atlas, p, dir, stem);
+    if (fault.empty()) fault = check(dir);
+    if (fault.empty()) return 0;
+    std::fprintf(stderr, "%s: %s\n", tool.c_str(), fault.c_str());
+    return 1;
 }
 
 }  // namespace ArtAtlas

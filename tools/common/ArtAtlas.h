@@ -119,4 +119,11 @@ struct Written {
 std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, const Params& p,
                      const Rules& rules, Written& out);
 
+// The whole of a tool that draws one atlas: `STEM_art OUT_DIR` builds it with `build`, writes it
+// into OUT_DIR/STEM and gives `check` that folder to read back. A fault: one line on the error
+// stream and 1; a wrong call: its usage and 2.
+int Run(int argc, char** argv, const std::string& stem, const Params& p,
+        const std::function<std::string(Atlas&)>& build,
+        const std::function<std::string(const std::filesystem::path&)>& check);
+
 }  // namespace ArtAtlas

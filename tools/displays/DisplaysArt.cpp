@@ -273,24 +273,10 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     return "";
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "displays_art: %s\n", what.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: displays_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    if (std::string error = Build(atlas, DisplayArts(), kAtlas, NumbersFit); !error.empty())
-        return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "displays";
-    if (std::string error = Write(atlas, kAtlas, dir, "displays"); !error.empty()) return Fail(error);
-    const std::string fault = CheckOutput(dir);
-    if (!fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "displays", kAtlas,
+        [](Atlas& atlas) { return Build(atlas, DisplayArts(), kAtlas, NumbersFit); }, CheckOutput);
 }

@@ -321,22 +321,10 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     return "";
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "help_art: %s\n", what.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: help_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    if (std::string error = Build(atlas, HelpArts(), kAtlas); !error.empty()) return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "help";
-    if (std::string error = Write(atlas, kAtlas, dir, "help"); !error.empty()) return Fail(error);
-    if (const std::string fault = CheckOutput(dir); !fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "help", kAtlas, [](Atlas& atlas) { return Build(atlas, HelpArts(), kAtlas); },
+        CheckOutput);
 }
