@@ -14,15 +14,17 @@
 #include <cairo.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "ArtAtlas.h"
+#include "ArtPixels.h"
 
 namespace {
 
@@ -38,20 +40,12 @@ struct Region {
     int xframes = 0;
 };
 
+// The table's record of a region: its place and frames, no sprite size (one unit a texel).
 nlohmann::json RegionJson(const Region& r, int atlasHeight) {
-    nlohmann::json j = {{"Name", r.name},
-                        {"Width", r.w},
-                        {"Height", r.h},
-                        {"OffsetX", r.x},
-                        {"OffsetY", atlasHeight - r.y - r.h}};
-    if (r.xframes > 0) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = r.xframes;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = r.xframes;
-    }
-    return j;
+    const int frames = std::max(1, r.xframes);
+    ArtAtlas::Art art{r.name, static_cast<double>(r.w / frames), static_cast<double>(r.h), frames, {}};
+    art.sized = false, art.x = r.x, art.y = r.y;
+    return nlohmann::json(ArtAtlas::RegionJson(art, atlasHeight, ArtAtlas::Params{.texelsPerUnit = 1}));
 }
 
 void Fill(cairo_t* cr, const Region& r, Rgb c) {
@@ -68,34 +62,6 @@ void CentredText(cairo_t* cr, const std::string& text, double cx, double cy, dou
     cairo_set_source_rgb(cr, c.r, c.g, c.b);
     cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
     cairo_show_text(cr, text.c_str());
-}
-
-// The surface's pixels as straight RGBA (Cairo keeps premultiplied BGRA words).
-std::vector<uint8_t> Rgba(cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    std::vector<uint8_t> out(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint32_t p;
-            std::memcpy(&p, data + y * stride + x * 4, 4);
-            const uint8_t a = p >> 24;
-            uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
-            auto straight = [a](uint32_t v) { return static_cast<uint8_t>(a ? (v * 255 + a / 2) / a : 0); };
-            o[0] = straight(p >> 16 & 0xff);
-            o[1] = straight(p >> 8 & 0xff);
-            o[2] = straight(p & 0xff);
-            o[3] = a;
-        }
-    return out;
-}
-
-bool WriteJson(const std::filesystem::path& file, const nlohmann::json& j) {
-    std::ofstream out(file);
-    out << j.dump(2) << "\n";
-    return static_cast<bool>(out);
 }
 
 bool DemoAtlas(const std::filesystem::path& dir) {
@@ -147,7 +113,7 @@ bool DemoAtlas(const std::filesystem::path& dir) {
     }
     cairo_destroy(cr);
 
-    const std::vector<uint8_t> pixels = Rgba(s);
+    const std::vector<uint8_t> pixels = ArtPixels::StraightRgba(s);
     cairo_surface_destroy(s);
     if (!stbi_write_png((dir / "demo_atlas.atlas_tex.png").string().c_str(), size, size, 4, pixels.data(),
                         size * 4))
@@ -155,7 +121,7 @@ bool DemoAtlas(const std::filesystem::path& dir) {
     nlohmann::json table = nlohmann::json::array();
     for (const Region& r : regions)
         table.push_back(RegionJson(r, size));
-    return WriteJson(dir / "demo_atlas.regions.json", table);
+    return ArtPixels::WriteJson(dir / "demo_atlas.regions.json", table);
 }
 
 // A photo-like atlas without an alpha channel: a JPEG, with the alpha in a grey companion.
@@ -177,8 +143,8 @@ bool PhotoAtlas(const std::filesystem::path& dir) {
     if (!stbi_write_png((dir / "demo_photo.atlas_tex_alpha8.png").string().c_str(), size, size, 1,
                         alpha.data(), size))
         return false;
-    return WriteJson(dir / "demo_photo.regions.json",
-                     nlohmann::json::array({RegionJson({"Photo", 0, 0, 64, 64}, size)}));
+    return ArtPixels::WriteJson(dir / "demo_photo.regions.json",
+                                nlohmann::json::array({RegionJson({"Photo", 0, 0, 64, 64}, size)}));
 }
 
 }  // namespace

@@ -8,8 +8,6 @@
 // Two texels a world unit, as the table's atlas: one unit a pixel at 1280 x 720. A button has
 // three frames side by side: 0 off, 1 on (lit), 2 disabled.
 #include <cairo.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,23 +24,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ArtPixels.h"
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
-using ArtPixels::StraightRgba;
-using ArtPixels::WriteJson;
-
-using Json = nlohmann::ordered_json;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasW = 2048;     // the atlas's width ...
-constexpr int kAtlasMaxH = 2048;  // ... and the most it may be high (a power of two)
-constexpr int kRegionGap = 2;     // transparent texels between two regions
-constexpr int kFrameMargin = 1;   // transparent texels inside every edge of a frame
+// An atlas 2048 texels wide and a power of two high (at most as high), regions onto the first
+// shelf with room for them.
+const Params kAtlas{
+    .texelsPerUnit = kTexelsPerUnit, .packing = Packing::FirstFitShelves, .minPowerOfTwoH = 256};
 constexpr int kButtonFrames = 3;  // off, lit, disabled
 
 // A command button: a rounded plate with an icon above its caption; lit, a glow round it.
@@ -77,14 +73,6 @@ constexpr double kLabelW = 90, kLabelH = 20, kLabelEm = 14;
 
 // ---- colours ---------------------------------------------------------------------------------
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
-
 // The table's gold, cream and felt.
 constexpr Colour kGold = Rgb(0xd4b45a);
 constexpr Colour kGoldBright = Rgb(0xffe394);
@@ -106,10 +94,6 @@ Colour WithAlpha(Colour c, double a) {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
     const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
@@ -209,39 +193,6 @@ void TextAt(cairo_t* cr, const std::string& text, const Font& font, double x, do
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, text.c_str());
     cairo_set_matrix(cr, &user);
-}
-
-// Draws what `draw` draws, desaturated and darkened, as the table's disabled chip buttons.
-void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
-    cairo_push_group(cr);
-    draw();
-    cairo_pattern_t* p = cairo_pop_group(cr);
-    cairo_surface_t* group = nullptr;
-    cairo_pattern_get_surface(p, &group);
-    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
-    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(image);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
-                  stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t px;
-                std::memcpy(&px, data + y * stride + x * 4, 4);
-                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
-                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
-                auto dim = [grey](double v) {
-                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.15) * 0.55));
-                };
-                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
-                std::memcpy(data + y * stride + x * 4, &px, 4);
-            }
-        cairo_surface_mark_dirty(image);
-    }
-    cairo_surface_unmap_image(group, image);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
 }
 
 // ---- the buttons -------------------------------------------------------------------------------
@@ -509,7 +460,8 @@ const Command kCommands[] = {
 // Frame 2 is frame 0 dimmed.
 void ThreeFrames(cairo_t* cr, int frame, const std::function<void(const Look&)>& face) {
     if (frame == 2)
-        Dimmed(cr, [&] { face(kOff); });
+        Dimmed(
+            cr, [&] { face(kOff); }, 0.15, 0.55);  // as the table's disabled chip buttons
     else
         face(frame == 1 ? kLit : kOff);
 }
@@ -742,21 +694,6 @@ void DrawLabel(cairo_t* cr, const char* text) {
 
 // ---- the atlas ---------------------------------------------------------------------------------
 
-// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
-// frame in world units about its centre (y up), clipped to the frame less its margin.
-struct Art {
-    std::string name;
-    double w, h;
-    int frames;
-    std::function<void(cairo_t*, int)> draw;
-    int x = 0, y = 0;  // texels from the atlas's top left, once packed
-
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int TexW() const { return FrameW() * frames; }
-    int TexH() const { return FrameH(); }
-};
-
 const char* const kLabels[3][2] = {{"LABEL_CREDITS", "CREDITS"}, {"LABEL_WIN", "WIN"}, {"LABEL_BET", "BET"}};
 
 std::vector<Art> ButtonArts() {
@@ -784,38 +721,6 @@ std::vector<Art> ButtonArts() {
     return arts;
 }
 
-// Shelves, the tallest regions first; a region goes onto the first shelf with room for it.
-// False when they do not fit.
-bool Pack(std::vector<Art>& arts, int& atlasH) {
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
-    struct Shelf {
-        int y, h, x;
-    };
-    std::vector<Shelf> shelves;
-    for (Art* a : order) {
-        if (a->TexW() > kAtlasW) return false;
-        auto shelf = std::find_if(shelves.begin(), shelves.end(), [a](const Shelf& s) {
-            return s.x + a->TexW() <= kAtlasW && a->TexH() <= s.h;
-        });
-        if (shelf == shelves.end()) {
-            const int y = shelves.empty() ? 0 : shelves.back().y + shelves.back().h + kRegionGap;
-            shelves.push_back({y, a->TexH(), 0});
-            shelf = shelves.end() - 1;
-        }
-        a->x = shelf->x, a->y = shelf->y;
-        shelf->x += a->TexW() + kRegionGap;
-    }
-    const int used = shelves.back().y + shelves.back().h;
-    atlasH = 256;
-    while (atlasH < used)
-        atlasH *= 2;
-    return atlasH <= kAtlasMaxH;
-}
-
 // "" when every caption fits its plate and the panel's text its panel; else which does not.
 std::string TextFits(cairo_t* cr) {
     cairo_save(cr);
@@ -838,183 +743,21 @@ std::string TextFits(cairo_t* cr) {
     return error;
 }
 
-struct Atlas {
-    std::vector<Art> arts;
-    int w = kAtlasW, h = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
-};
-
-bool BuildAtlas(Atlas& atlas, std::string& error) {
-    atlas.arts = ButtonArts();
-    for (const Art& a : atlas.arts)
-        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
-            error = "region " + a.name + ": its frame is not a whole number of texels";
-            return false;
-        }
-    if (!Pack(atlas.arts, atlas.h)) {
-        error = "the regions do not fit into " + std::to_string(kAtlasW) + " x " +
-                std::to_string(kAtlasMaxH) + " texels";
-        return false;
-    }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const Art& a : atlas.arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW();
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + kFrameMargin, a.y + kFrameMargin, a.FrameW() - 2 * kFrameMargin,
-                            a.FrameH() - 2 * kFrameMargin);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            cairo_new_path(cr);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    error = TextFits(cr);
-    cairo_destroy(cr);
-    atlas.rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-    if (!error.empty()) return false;
-    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
-    return true;
-}
-
-Json RegionJson(const Art& a, int atlasH) {
-    Json j = {{"Name", a.name},
-              {"Width", a.TexW()},
-              {"Height", a.TexH()},
-              {"OffsetX", a.x},
-              {"OffsetY", atlasH - a.y - a.TexH()},
-              {"SpriteSizeEnabledFlag", true},
-              {"LockWidthAndHeightFlag", true},
-              {"SpriteWidth", a.w},
-              {"SpriteHeight", a.h}};
-    if (a.frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.frames;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = a.frames;
-    }
-    return j;
-}
-
 // ---- checking what was written -------------------------------------------------------------------
 
 // Every region the game names, with its frame count.
-std::map<std::string, int> ExpectedRegions() {
-    std::map<std::string, int> expected;
-    for (const Art& a : ButtonArts())
-        expected[a.name] = a.frames;
-    return expected;
-}
-
-struct Rect {
-    std::string name;
-    int x, y, w, h, frames;  // y from the top
-};
-
 std::string CheckOutput(const std::filesystem::path& dir) {
-    const std::string png = (dir / "buttons.atlas_tex.png").string();
-    const std::string table = (dir / "buttons.regions.json").string();
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-    if (!pixels) return png + ": cannot be read back";
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
-
-    Json regions;
-    try {
-        regions = Json::parse(std::ifstream(table));
-    } catch (const std::exception& e) {
-        return table + ": cannot be read back: " + e.what();
-    }
-    std::vector<Rect> rects;
-    for (const Json& r : regions) {
-        Rect rect{r.at("Name"), r.at("OffsetX"), 0, r.at("Width"), r.at("Height"), r.value("Xframes", 1)};
-        rect.y = h - r.at("OffsetY").get<int>() - rect.h;
-        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
-            return table + ": region " + rect.name + " lies outside the atlas";
-        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
-        if (sw * kTexelsPerUnit * rect.frames != rect.w || sh * kTexelsPerUnit != rect.h)
-            return table + ": region " + rect.name + ": its sprite size is not half its frame's texels";
-        rects.push_back(rect);
-    }
-    for (const auto& [name, frames] : ExpectedRegions()) {
-        const auto it =
-            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
-        if (it == rects.end()) return table + ": region " + name + " is missing";
-        if (it->frames != frames)
-            return table + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
-                   std::to_string(frames);
-    }
-    for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j) {
-            const Rect &a = rects[i], &b = rects[j];
-            if (a.name == b.name) return table + ": region " + a.name + " is named twice";
-            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
-                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
-                return table + ": regions " + a.name + " and " + b.name + " overlap or touch";
-        }
-    // Frames keep their margin clear and show something.
-    for (const Rect& r : rects) {
-        const int fw = r.w / r.frames;
-        for (int f = 0; f < r.frames; ++f) {
-            const int x0 = r.x + f * fw;
-            bool shows = false;
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = x0; x < x0 + fw; ++x) {
-                    const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
-                    if (edge && texel(x, y)[3] != 0)
-                        return png + ": region " + r.name + " frame " + std::to_string(f) +
-                               " draws into its margin";
-                    shows = shows || texel(x, y)[3] != 0;
-                }
-            if (!shows) return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
-        }
-    }
-    return "";
-}
-
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "buttons_art: %s\n", what.c_str());
-    return 1;
+    Rules rules;
+    for (const Art& a : ButtonArts())
+        rules.expected.push_back({a.name, a.frames});
+    Written out;
+    return ReadBack(dir, "buttons", kAtlas, rules, out);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: buttons_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    std::string error;
-    if (!BuildAtlas(atlas, error)) return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "buttons";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    Json regions = Json::array();
-    for (const Art& a : atlas.arts)
-        regions.push_back(RegionJson(a, atlas.h));
-    if (ec ||
-        !stbi_write_png((dir / "buttons.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
-                        atlas.rgba.data(), atlas.w * 4) ||
-        !WriteJson(dir / "buttons.regions.json", regions))
-        return Fail("cannot write into " + dir.string());
-    const std::string fault = CheckOutput(dir);
-    if (!fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "buttons", kAtlas,
+        [](Atlas& atlas) { return Build(atlas, ButtonArts(), kAtlas, TextFits); }, CheckOutput);
 }

@@ -62,10 +62,21 @@ void BleedColour(std::vector<uint8_t>& rgba, int w, int h, int passes) {
     }
 }
 
-bool WriteJson(const std::filesystem::path& file, const nlohmann::ordered_json& j) {
+namespace {
+template <typename J>
+bool Write(const std::filesystem::path& file, const J& j) {
     std::ofstream out(file);
     out << j.dump(2) << "\n";
     return static_cast<bool>(out);
+}
+}  // namespace
+
+bool WriteJson(const std::filesystem::path& file, const nlohmann::ordered_json& j) {
+    return Write(file, j);
+}
+
+bool WriteJson(const std::filesystem::path& file, const nlohmann::json& j) {
+    return Write(file, j);
 }
 
 }  // namespace ArtPixels

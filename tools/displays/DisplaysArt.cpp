@@ -6,8 +6,6 @@
 //
 // Two texels a world unit, as the table's atlas: one unit a pixel at 1280 x 720.
 #include <cairo.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,22 +21,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ArtPixels.h"
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
-using ArtPixels::StraightRgba;
-using ArtPixels::WriteJson;
-
-using Json = nlohmann::ordered_json;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasSide = 2048;  // the atlas's width, and the most it may be high
-constexpr int kRegionGap = 2;     // transparent texels between two regions
-constexpr int kFrameMargin = 1;   // transparent texels inside every edge of a frame
+// Frames with one clear texel inside their edges, regions two texels apart on shelves of an atlas
+// 2048 texels wide and at most as high.
+const Params kAtlas{.texelsPerUnit = kTexelsPerUnit};
 
 // A place of the strip: a plate of the number's colour with the number in white.
 constexpr double kPlateW = 26, kPlateH = 34;
@@ -60,14 +56,6 @@ constexpr double kTimerW = kSegmentPitch * kSegments + 12, kTimerH = 26;
 constexpr int kRedNumbers[18] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
 
 // ---- colours ---------------------------------------------------------------------------------
-
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 
 // The table's own red, black and green, so that a number looks as its field does.
 constexpr Colour kRed = Rgb(0xb3141b);
@@ -95,10 +83,6 @@ int NumberOfFrame(int f) {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void RoundedRect(cairo_t* cr, double cx, double cy, double w, double h, double r) {
     const double x0 = cx - w / 2, x1 = cx + w / 2, y0 = cy - h / 2, y1 = cy + h / 2;
@@ -218,46 +202,12 @@ void DrawSegment(cairo_t* cr) {
 
 // ---- the atlas ---------------------------------------------------------------------------------
 
-// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
-// frame in world units about its centre (y up), clipped to the frame less its margin.
-struct Art {
-    std::string name;
-    double w, h;
-    int frames;
-    std::function<void(cairo_t*, int)> draw;
-    int x = 0, y = 0;  // texels from the atlas's top left, once packed
-
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int TexW() const { return FrameW() * frames; }
-    int TexH() const { return FrameH(); }
-};
-
 std::vector<Art> DisplayArts() {
     return {{"LN_NUMBERS", kPlateW, kPlateH, 38, DrawNumber},
             {"LN_QUESTION", kPlateW, kPlateH, 1, [](cairo_t* cr, int) { DrawQuestionMark(cr); }},
             {"LN_BACK", kStripW, kStripH, 1, [](cairo_t* cr, int) { DrawStripBack(cr); }},
             {"TIMER_BACK", kTimerW, kTimerH, 1, [](cairo_t* cr, int) { DrawTimerBack(cr); }},
             {"TIMER_SEGMENT", kSegmentW, kSegmentH, 1, [](cairo_t* cr, int) { DrawSegment(cr); }}};
-}
-
-// Shelves, the tallest regions first. False when they do not fit.
-bool Pack(std::vector<Art>& arts, int& atlasH) {
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
-    int x = 0, y = 0, shelfH = 0;
-    for (Art* a : order) {
-        if (a->TexW() > kAtlasSide) return false;
-        if (x + a->TexW() > kAtlasSide) x = 0, y += shelfH + kRegionGap, shelfH = 0;
-        a->x = x, a->y = y;
-        x += a->TexW() + kRegionGap;
-        shelfH = std::max(shelfH, a->TexH());
-    }
-    atlasH = y + shelfH;
-    return atlasH <= kAtlasSide;
 }
 
 // "" when every number's ink keeps kDigitRoom from the plate's edges; else which does not.
@@ -283,151 +233,19 @@ std::string NumbersFit(cairo_t* cr) {
     return "";
 }
 
-struct Atlas {
-    std::vector<Art> arts;
-    int w = kAtlasSide, h = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
-};
-
-bool BuildAtlas(Atlas& atlas, std::string& error) {
-    atlas.arts = DisplayArts();
-    for (const Art& a : atlas.arts)
-        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
-            error = "region " + a.name + ": its frame is not a whole number of texels";
-            return false;
-        }
-    if (!Pack(atlas.arts, atlas.h)) {
-        error = "the regions do not fit into " + std::to_string(kAtlasSide) + " x " +
-                std::to_string(kAtlasSide) + " texels";
-        return false;
-    }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const Art& a : atlas.arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW();
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + kFrameMargin, a.y + kFrameMargin, a.FrameW() - 2 * kFrameMargin,
-                            a.FrameH() - 2 * kFrameMargin);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            cairo_new_path(cr);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    error = NumbersFit(cr);
-    cairo_destroy(cr);
-    atlas.rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-    if (!error.empty()) return false;
-    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
-    return true;
-}
-
-Json RegionJson(const Art& a, int atlasH) {
-    Json j = {{"Name", a.name},
-              {"Width", a.TexW()},
-              {"Height", a.TexH()},
-              {"OffsetX", a.x},
-              {"OffsetY", atlasH - a.y - a.TexH()},
-              {"SpriteSizeEnabledFlag", true},
-              {"LockWidthAndHeightFlag", true},
-              {"SpriteWidth", a.w},
-              {"SpriteHeight", a.h}};
-    if (a.frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.frames;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = a.frames;
-    }
-    return j;
-}
-
 // ---- checking what was written -------------------------------------------------------------------
 
-const std::map<std::string, int> kExpectedRegions = {
-    {"LN_NUMBERS", 38}, {"LN_QUESTION", 1}, {"LN_BACK", 1}, {"TIMER_BACK", 1}, {"TIMER_SEGMENT", 1}};
-
-struct Rect {
-    std::string name;
-    int x, y, w, h, frames;  // y from the top
-};
-
 std::string CheckOutput(const std::filesystem::path& dir) {
-    const std::string png = (dir / "displays.atlas_tex.png").string();
-    const std::string table = (dir / "displays.regions.json").string();
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-    if (!pixels) return png + ": cannot be read back";
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
-
-    Json regions;
-    try {
-        regions = Json::parse(std::ifstream(table));
-    } catch (const std::exception& e) {
-        return table + ": cannot be read back: " + e.what();
-    }
-    std::vector<Rect> rects;
-    for (const Json& r : regions) {
-        Rect rect{r.at("Name"), r.at("OffsetX"), 0, r.at("Width"), r.at("Height"), r.value("Xframes", 1)};
-        rect.y = h - r.at("OffsetY").get<int>() - rect.h;
-        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
-            return table + ": region " + rect.name + " lies outside the atlas";
-        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
-        if (sw * kTexelsPerUnit * rect.frames != rect.w || sh * kTexelsPerUnit != rect.h)
-            return table + ": region " + rect.name + ": its sprite size is not half its frame's texels";
-        rects.push_back(rect);
-    }
-    for (const auto& [name, frames] : kExpectedRegions) {
-        const auto it =
-            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
-        if (it == rects.end()) return table + ": region " + name + " is missing";
-        if (it->frames != frames)
-            return table + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
-                   std::to_string(frames);
-    }
-    for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j) {
-            const Rect &a = rects[i], &b = rects[j];
-            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
-                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
-                return table + ": regions " + a.name + " and " + b.name + " overlap or touch";
-        }
-    // Frames keep their margin clear and show something.
-    for (const Rect& r : rects) {
-        const int fw = r.w / r.frames;
-        for (int f = 0; f < r.frames; ++f) {
-            const int x0 = r.x + f * fw;
-            bool shows = false;
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = x0; x < x0 + fw; ++x) {
-                    const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
-                    if (edge && texel(x, y)[3] != 0)
-                        return png + ": region " + r.name + " frame " + std::to_string(f) +
-                               " draws into its margin";
-                    shows = shows || texel(x, y)[3] != 0;
-                }
-            if (!shows) return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
-        }
-    }
+    Written out;
+    const Rules rules{
+        .expected = {
+            {"LN_NUMBERS", 38}, {"LN_QUESTION", 1}, {"LN_BACK", 1}, {"TIMER_BACK", 1}, {"TIMER_SEGMENT", 1}}};
+    if (std::string fault = ReadBack(dir, "displays", kAtlas, rules, out); !fault.empty()) return fault;
+    const std::string& png = out.png;
+    auto texel = [&](int x, int y) { return out.Texel(x, y); };
     // Every number's plate has its number's colour (a texel near its lower left corner, off the
     // digits and the rim), and its digits are white in the middle of the plate's row.
-    const Rect& numbers =
-        *std::find_if(rects.begin(), rects.end(), [](const Rect& r) { return r.name == "LN_NUMBERS"; });
+    const Rect& numbers = *out.Find("LN_NUMBERS");
     const int fw = numbers.w / numbers.frames;
     for (int f = 1; f < numbers.frames; ++f) {
         const int n = NumberOfFrame(f);
@@ -455,33 +273,10 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     return "";
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "displays_art: %s\n", what.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: displays_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    std::string error;
-    if (!BuildAtlas(atlas, error)) return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "displays";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    Json regions = Json::array();
-    for (const Art& a : atlas.arts)
-        regions.push_back(RegionJson(a, atlas.h));
-    if (ec ||
-        !stbi_write_png((dir / "displays.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
-                        atlas.rgba.data(), atlas.w * 4) ||
-        !WriteJson(dir / "displays.regions.json", regions))
-        return Fail("cannot write into " + dir.string());
-    const std::string fault = CheckOutput(dir);
-    if (!fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "displays", kAtlas,
+        [](Atlas& atlas) { return Build(atlas, DisplayArts(), kAtlas, NumbersFit); }, CheckOutput);
 }

@@ -7,8 +7,6 @@
 //
 // Two texels a world unit, as the table's atlas: shown at one unit a pixel at 1280 x 720.
 #include <cairo.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,19 +21,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ArtPixels.h"
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
-using ArtPixels::StraightRgba;
-
-using Json = nlohmann::ordered_json;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasMaxSide = 2048;
-constexpr int kRegionGap = 2;    // transparent texels between two regions
-constexpr int kFrameMargin = 1;  // transparent texels inside every edge of a frame
+// Regions two texels apart on shelves, frames with one clear texel inside their edges; the atlas
+// as wide as its regions reach.
+const Params kAtlas{.texelsPerUnit = kTexelsPerUnit, .fullWidth = false, .unhintedText = false};
 constexpr double kPi = 3.14159265358979323846;
 
 // The piece of the table: numbers 1 to 12, number n in column (n-1)/3 and row (n-1)%3 (row 0 at
@@ -60,12 +57,6 @@ constexpr double kSeriesLines[3] = {-96, 48, 176};
 
 constexpr double kButtonW = 200, kButtonH = 48;
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 constexpr Colour kPanel = Rgb(0x0b2a1a);
 constexpr Colour kFelt = Rgb(0x0e5a32);
 constexpr Colour kGold = Rgb(0xd4b45a);
@@ -86,10 +77,6 @@ Colour CellColour(int n) {
 }
 Colour Mix(Colour a, Colour b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
 // `text` upright with its ink centred on (x, y), in world units (the context's y is up).
@@ -272,20 +259,6 @@ void DrawButton(cairo_t* cr, const std::string& label, int frame) {
 
 // ---- the atlas -------------------------------------------------------------------------------
 
-struct Art {
-    std::string name;
-    double w, h;
-    int frames;
-    std::function<void(cairo_t*, int)> draw;
-    bool stretched = false;  // shown stretched: opaque to its edge, sampled 1 texel inside
-    int x = 0, y = 0;        // texels from the atlas's top left, once packed
-
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int TexW() const { return FrameW() * frames; }
-    int TexH() const { return FrameH(); }
-};
-
 std::vector<Art> HelpArts() {
     return {
         {"HELP_TRACK", kTrackW, kTrackH, 1, [](cairo_t* cr, int) { DrawTrack(cr); }},
@@ -294,97 +267,14 @@ std::vector<Art> HelpArts() {
         {"HELP_BACK", kButtonW, kButtonH, 3, [](cairo_t* cr, int f) { DrawButton(cr, "Back to table", f); }},
         {"HELP_PANEL", 32, 32, 1,
          [](cairo_t* cr, int) {
-             cairo_paint(cr);  // the source is set below
+             SetColour(cr, kPanel);
+             cairo_paint(cr);
          },
          true},
     };
 }
 
-// Rows of regions, the tallest first.
-bool Pack(std::vector<Art>& arts, int& atlasH) {
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
-    int x = 0, y = 0, rowH = 0;
-    for (Art* a : order) {
-        if (x + a->TexW() > kAtlasMaxSide) x = 0, y += rowH + kRegionGap, rowH = 0;
-        if (a->TexW() > kAtlasMaxSide || y + a->TexH() > kAtlasMaxSide) return false;
-        a->x = x, a->y = y;
-        x += a->TexW() + kRegionGap;
-        rowH = std::max(rowH, a->TexH());
-    }
-    atlasH = y + rowH;
-    return true;
-}
-
-struct Atlas {
-    std::vector<Art> arts;
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
-};
-
-std::string BuildAtlas(Atlas& atlas) {
-    atlas.arts = HelpArts();
-    if (!Pack(atlas.arts, atlas.h)) return "the regions do not fit into a 2048 x 2048 atlas";
-    for (const Art& a : atlas.arts)
-        atlas.w = std::max(atlas.w, a.x + a.TexW());
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const Art& a : atlas.arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW(), m = a.stretched ? 0 : kFrameMargin;
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + m, a.y + m, a.FrameW() - 2 * m, a.FrameH() - 2 * m);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            if (a.stretched) SetColour(cr, kPanel);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    atlas.rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return std::string("drawing failed: ") + cairo_status_to_string(status);
-    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
-    return "";
-}
-
-Json RegionJson(const Art& a, int atlasH) {
-    Json j = {{"Name", a.name},
-              {"Width", a.TexW()},
-              {"Height", a.TexH()},
-              {"OffsetX", a.x},
-              {"OffsetY", atlasH - a.y - a.TexH()},
-              {"SpriteSizeEnabledFlag", true},
-              {"LockWidthAndHeightFlag", true},
-              {"SpriteWidth", a.w},
-              {"SpriteHeight", a.h}};
-    if (a.frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.frames;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = a.frames;
-    }
-    if (a.stretched) {
-        j["MarginSettingsEnabledFlag"] = true;
-        j["MarginFlag"] = true;
-        j["MarginWidth"] = kFrameMargin;
-        j["MarginHeight"] = kFrameMargin;
-    }
-    return j;
-}
-
 // ---- checking what was written ---------------------------------------------------------------
-
-const std::vector<std::pair<std::string, int>> kExpectedRegions = {
-    {"HELP_TRACK", 1}, {"HELP_BETS", 1}, {"HELP_NEXT", 3}, {"HELP_BACK", 3}, {"HELP_PANEL", 1}};
 
 double Brightness(const uint8_t* p) {
     return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
@@ -395,61 +285,14 @@ double Brightness(const uint8_t* p) {
 // brighter than the cells beside it, the buttons' lit look brighter and their disabled look
 // greyer. "" when all holds, else one line.
 std::string CheckOutput(const std::filesystem::path& dir) {
-    const std::string png = (dir / "help.atlas_tex.png").string();
-    int w = 0, h = 0, n = 0;
-    uint8_t* data = stbi_load(png.c_str(), &w, &h, &n, 4);
-    if (!data) return png + ": cannot be read back";
-    const std::vector<uint8_t> rgba(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    Json regions;
-    try {
-        std::ifstream in(dir / "help.regions.json");
-        regions = Json::parse(in);
-    } catch (const std::exception& e) {
-        return (dir / "help.regions.json").string() + ": " + e.what();
-    }
-    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
-    struct Rect {
-        int x, y, w, h, frames;  // y from the top
-        bool stretched;
-    };
-    std::vector<std::pair<std::string, Rect>> rects;
-    for (const auto& [name, frames] : kExpectedRegions) {
-        const auto it =
-            std::find_if(regions.begin(), regions.end(), [&](const Json& r) { return r["Name"] == name; });
-        if (it == regions.end()) return png + ": region " + name + " is missing";
-        const Json& r = *it;
-        const Rect rect{r["OffsetX"],
-                        h - r["OffsetY"].get<int>() - r["Height"].get<int>(),
-                        r["Width"],
-                        r["Height"],
-                        r.value("Xframes", 1),
-                        r.value("MarginFlag", false)};
-        if (rect.frames != frames) return png + ": region " + name + " has the wrong number of frames";
-        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
-            return png + ": region " + name + " lies outside the atlas";
-        for (const auto& [other, o] : rects)
-            if (rect.x < o.x + o.w + kRegionGap && o.x < rect.x + rect.w + kRegionGap &&
-                rect.y < o.y + o.h + kRegionGap && o.y < rect.y + rect.h + kRegionGap)
-                return png + ": regions " + other + " and " + name + " lie closer than two texels";
-        const int fw = rect.w / rect.frames;
-        for (int f = 0; f < rect.frames; ++f)
-            for (int y = rect.y; y < rect.y + rect.h; ++y)
-                for (int x = rect.x + f * fw; x < rect.x + (f + 1) * fw; ++x) {
-                    const bool edge = x == rect.x + f * fw || x == rect.x + (f + 1) * fw - 1 || y == rect.y ||
-                                      y == rect.y + rect.h - 1;
-                    if (!rect.stretched && edge && texel(x, y)[3] != 0)
-                        return png + ": region " + name + " frame " + std::to_string(f) +
-                               " reaches its margin";
-                    if (rect.stretched && texel(x, y)[3] != 255)
-                        return png + ": region " + name + " is not opaque";
-                }
-        rects.push_back({name, rect});
-    }
-    auto rect = [&](const std::string& name) {
-        return std::find_if(rects.begin(), rects.end(), [&](const auto& r) { return r.first == name; })
-            ->second;
-    };
+    const Rules rules{
+        .expected = {
+            {"HELP_TRACK", 1}, {"HELP_BETS", 1}, {"HELP_NEXT", 3}, {"HELP_BACK", 3}, {"HELP_PANEL", 1}}};
+    Written out;
+    if (std::string fault = ReadBack(dir, "help", kAtlas, rules, out); !fault.empty()) return fault;
+    const std::string& png = out.png;
+    auto texel = [&](int x, int y) { return out.Texel(x, y); };
+    auto rect = [&](const std::string& name) { return *out.Find(name); };
     // A track cell's colour at its number's place, a little off the digits.
     const Rect track = rect("HELP_TRACK");
     auto cellAt = [&](int number) {
@@ -478,33 +321,10 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     return "";
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "help_art: %s\n", what.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: help_art OUT_DIR\n");
-        return 2;
-    }
-    Atlas atlas;
-    if (const std::string error = BuildAtlas(atlas); !error.empty()) return Fail(error);
-    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "help";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    Json regions = Json::array();
-    for (const Art& a : atlas.arts)
-        regions.push_back(RegionJson(a, atlas.h));
-    std::ofstream out(dir / "help.regions.json");
-    out << regions.dump(2) << "\n";
-    out.close();
-    if (ec || !out ||
-        !stbi_write_png((dir / "help.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4, atlas.rgba.data(),
-                        atlas.w * 4))
-        return Fail("cannot write into " + dir.string());
-    if (const std::string fault = CheckOutput(dir); !fault.empty()) return Fail(fault);
-    return 0;
+    return Run(
+        argc, argv, "help", kAtlas, [](Atlas& atlas) { return Build(atlas, HelpArts(), kAtlas); },
+        CheckOutput);
 }

@@ -12,8 +12,6 @@
 // the centre at (189, 189)); it is shown at one unit a texel, so that every painted pixel is a
 // pixel of the reference screen.
 #include <cairo.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <array>
@@ -31,30 +29,25 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 #include "ArtPixels.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 using ArtPixels::StraightRgba;
-using ArtPixels::WriteJson;
-
-using Json = nlohmann::ordered_json;
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasMaxSide = 2048;
-constexpr int kRegionGap = 2;    // transparent texels between two regions
-constexpr int kFrameMargin = 1;  // transparent texels inside every edge of a frame
+// The page: regions two texels apart on shelves of an atlas 2048 texels wide, frames with one
+// clear texel inside their edges, Cairo's own text and line joins, four rings of bled colour.
+const Params kPage{
+    .texelsPerUnit = kTexelsPerUnit, .unhintedText = false, .roundJoins = false, .bleedPasses = 4};
+// The wheel picture: one texel a unit, the whole atlas one region.
+const Params kWheel{.texelsPerUnit = 1};
 
 // ---- colours ----------------------------------------------------------------------------------
-
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 
 constexpr Colour kPanel = Rgb(0x0b2a1a);
 constexpr Colour kGold = Rgb(0xd4b45a);
@@ -66,10 +59,6 @@ constexpr Colour kBarBlack = Rgb(0x3a3a3a);  // a black bar, lighter so that it 
 constexpr Colour kTrack = Rgb(0x05140c);
 constexpr Colour kWood = Rgb(0x5a3214);
 constexpr Colour kHub = Rgb(0x8a6a30);
-
-void Set(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 bool IsRed(int n) {
     static const int reds[] = {1, 3, 5, 7, 9, 12, 14, 16, 18, 19, 21, 23, 25, 27, 30, 32, 34, 36};
@@ -91,7 +80,7 @@ void CentredText(cairo_t* cr, const std::string& text, double x, double y, doubl
     cairo_scale(cr, 1, -1);
     const double tx = leftAligned ? left - e.x_bearing : -e.width / 2 - e.x_bearing;
     cairo_move_to(cr, tx, -e.height / 2 - e.y_bearing);
-    Set(cr, c);
+    SetColour(cr, c);
     cairo_show_text(cr, text.c_str());
     cairo_restore(cr);
 }
@@ -107,23 +96,6 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
 
 // ---- the page's regions ---------------------------------------------------------------------
 
-// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
-// frame in world units about its centre (y up), clipped to the frame less its margin.
-struct Art {
-    std::string name;
-    double w, h;
-    int frames;
-    std::function<void(cairo_t*, int)> draw;
-    bool stretched = false;  // shown stretched: opaque to its edge, sampled 1 texel inside
-    bool sized = true;       // states its sprite size (a bar's width is set by the game)
-    int x = 0, y = 0;        // texels from the atlas's top left, once packed
-
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int TexW() const { return FrameW() * frames; }
-    int TexH() const { return FrameH(); }
-};
-
 constexpr double kLabelH = 24, kLabelEm = 17;
 constexpr double kBarH = 14;
 constexpr double kTrackW = 99, kTrackH = 18;  // behind a bar of 95 units at most
@@ -137,7 +109,7 @@ Art Label(const std::string& name, const std::string& text, double w, Colour c =
 
 Art Bar(const std::string& name, Colour c) {
     Art a{name, 8, kBarH, 1, [c](cairo_t* cr, int) {
-              Set(cr, c);
+              SetColour(cr, c);
               cairo_paint(cr);
               // A light line along the top, a darker one along the bottom.
               cairo_set_source_rgba(cr, 1, 1, 1, 0.25);
@@ -160,9 +132,9 @@ void DrawField(cairo_t* cr, int frame) {
     const Colour c = frame == 0 ? kBlack : frame == 1 ? kRed : kGreen;
     const double s = kFieldSide / 2 - 1.5;
     RoundedRect(cr, -s, -s, 2 * s, 2 * s, 4);
-    Set(cr, c);
+    SetColour(cr, c);
     cairo_fill_preserve(cr);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -170,7 +142,7 @@ void DrawField(cairo_t* cr, int frame) {
 std::vector<Art> PageArts() {
     std::vector<Art> arts;
     Art panel{"PANEL", 32, 32, 1, [](cairo_t* cr, int) {
-                  Set(cr, kPanel);
+                  SetColour(cr, kPanel);
                   cairo_paint(cr);
               }};
     panel.stretched = true;
@@ -197,9 +169,9 @@ std::vector<Art> PageArts() {
     arts.push_back(Bar("BAR_GOLD", kGold));
     arts.push_back({"BAR_TRACK", kTrackW, kTrackH, 1, [](cairo_t* cr, int) {
                         RoundedRect(cr, -kTrackW / 2 + 0.5, -kTrackH / 2 + 0.5, kTrackW - 1, kTrackH - 1, 3);
-                        Set(cr, kTrack);
+                        SetColour(cr, kTrack);
                         cairo_fill_preserve(cr);
-                        Set(cr, Rgb(0x6a5a30));
+                        SetColour(cr, Rgb(0x6a5a30));
                         cairo_set_line_width(cr, 1);
                         cairo_stroke(cr);
                     }});
@@ -213,95 +185,10 @@ std::vector<Art> PageArts() {
     return arts;
 }
 
-// Shelf packing, the tallest regions first. False when they do not fit.
-bool Pack(std::vector<Art>& arts, int& atlasH, std::string& failed) {
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
-    int x = 0, y = 0, shelfH = 0;
-    for (Art* a : order) {
-        if (x + a->TexW() > kAtlasMaxSide) {
-            x = 0;
-            y += shelfH + kRegionGap;
-            shelfH = 0;
-        }
-        if (a->TexW() > kAtlasMaxSide || y + a->TexH() > kAtlasMaxSide) {
-            failed = a->name;
-            return false;
-        }
-        a->x = x, a->y = y;
-        x += a->TexW() + kRegionGap;
-        shelfH = std::max(shelfH, a->TexH());
-    }
-    atlasH = y + shelfH;
-    return true;
-}
-
-Json RegionJson(const std::string& name, int x, int y, int w, int h, int atlasH, int frames, double unitsW,
-                double unitsH, bool sized, bool stretched) {
-    Json j = {{"Name", name}, {"Width", w}, {"Height", h}, {"OffsetX", x}, {"OffsetY", atlasH - y - h}};
-    if (sized) {
-        j["SpriteSizeEnabledFlag"] = true;
-        j["LockWidthAndHeightFlag"] = true;
-        j["SpriteWidth"] = unitsW;
-        j["SpriteHeight"] = unitsH;
-    }
-    if (frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = frames;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = frames;
-    }
-    if (stretched) {
-        j["MarginSettingsEnabledFlag"] = true;
-        j["MarginFlag"] = true;
-        j["MarginWidth"] = kFrameMargin;
-        j["MarginHeight"] = kFrameMargin;
-    }
-    return j;
-}
-
-bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int w, int h) {
-    return stbi_write_png(file.string().c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-}
-
 std::string BuildPage(const std::filesystem::path& dir) {
-    std::vector<Art> arts = PageArts();
-    int atlasH = 0;
-    std::string failed;
-    if (!Pack(arts, atlasH, failed))
-        return "the page's regions do not fit into the atlas (no room for " + failed + ")";
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kAtlasMaxSide, atlasH);
-    cairo_t* cr = cairo_create(s);
-    for (const Art& a : arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW(), m = a.stretched ? 0 : kFrameMargin;
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + m, a.y + m, a.FrameW() - 2 * m, a.FrameH() - 2 * m);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    std::vector<uint8_t> rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return std::string("drawing the page failed: ") + cairo_status_to_string(status);
-    BleedColour(rgba, kAtlasMaxSide, atlasH, 4);
-    Json regions = Json::array();
-    for (const Art& a : arts)
-        regions.push_back(RegionJson(a.name, a.x, a.y, a.TexW(), a.TexH(), atlasH, a.frames, a.w, a.h,
-                                     a.sized, a.stretched));
-    if (!WritePng(dir / "statistics.atlas_tex.png", rgba, kAtlasMaxSide, atlasH) ||
-        !WriteJson(dir / "statistics.regions.json", regions))
-        return "cannot write the page's atlas into " + dir.string();
-    return "";
+    Atlas atlas;
+    if (std::string error = Build(atlas, PageArts(), kPage); !error.empty()) return "the page: " + error;
+    return Write(atlas, kPage, dir, "statistics");
 }
 
 // ---- the wheel picture --------------------------------------------------------------------------
@@ -331,7 +218,7 @@ void DrawWheel(cairo_t* cr) {
     cairo_scale(cr, 1, -1);
     // Wood, the numbers' ring and the gold rim: smooth, outside the pockets.
     cairo_arc(cr, kCentre, kCentre, kWoodOuter, 0, 2 * M_PI);
-    Set(cr, kWood);
+    SetColour(cr, kWood);
     cairo_fill(cr);
     cairo_set_line_width(cr, 1.2);
     for (int i = 0; i < 37; ++i) {
@@ -342,9 +229,9 @@ void DrawWheel(cairo_t* cr) {
         cairo_arc(cr, kCentre, kCentre, kNumbersOuter, a0, a1);
         cairo_arc_negative(cr, kCentre, kCentre, kRimOuter, a1, a0);
         cairo_close_path(cr);
-        Set(cr, n == 0 ? kGreen : IsRed(n) ? kRed : kBlack);
+        SetColour(cr, n == 0 ? kGreen : IsRed(n) ? kRed : kBlack);
         cairo_fill_preserve(cr);
-        Set(cr, kGold);
+        SetColour(cr, kGold);
         cairo_stroke(cr);
         // The number upright towards the rim.
         const double r = (kRimOuter + kNumbersOuter) / 2, x = kCentre + r * std::cos(Rad(mid)),
@@ -359,13 +246,13 @@ void DrawWheel(cairo_t* cr) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_new_path(cr);
     cairo_arc(cr, kCentre, kCentre, kRimOuter, 0, 2 * M_PI);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_fill(cr);
     cairo_arc(cr, kCentre, kCentre, kRimEdge, 0, 2 * M_PI);
-    Set(cr, kPocket);
+    SetColour(cr, kPocket);
     cairo_fill(cr);
     cairo_set_line_width(cr, kSpokeWidth);
-    Set(cr, Rgb(0x000000));
+    SetColour(cr, Rgb(0x000000));
     for (int i = 0; i < 37; ++i) {
         const double a = Rad(kFirstPocket + (i + 0.5) * kPocketStep);
         cairo_move_to(cr, kCentre + kHubEdge * std::cos(a), kCentre + kHubEdge * std::sin(a));
@@ -373,10 +260,10 @@ void DrawWheel(cairo_t* cr) {
         cairo_stroke(cr);
     }
     cairo_arc(cr, kCentre, kCentre, kHubEdge, 0, 2 * M_PI);
-    Set(cr, kHub);
+    SetColour(cr, kHub);
     cairo_fill(cr);
     cairo_arc(cr, kCentre, kCentre, 12, 0, 2 * M_PI);
-    Set(cr, kGold);
+    SetColour(cr, kGold);
     cairo_fill(cr);
 }
 
@@ -445,34 +332,21 @@ std::string BuildWheel(const std::filesystem::path& dir) {
     if (status != CAIRO_STATUS_SUCCESS)
         return std::string("drawing the wheel failed: ") + cairo_status_to_string(status);
     if (std::string error = CheckWheel(pic); !error.empty()) return error;
-    const Json regions = Json::array({RegionJson("WHEEL", 0, 0, kWheelSide, kWheelSide, kWheelSide, 1,
-                                                 kWheelSide, kWheelSide, true, false)});
-    if (!WritePng(dir / "wheel.atlas_tex.png", pic.rgba, kWheelSide, kWheelSide) ||
-        !WriteJson(dir / "wheel.regions.json", regions))
-        return "cannot write the wheel picture into " + dir.string();
-    return "";
+    Atlas atlas{{{"WHEEL", kWheelSide, kWheelSide, 1, {}}}, kWheelSide, kWheelSide, std::move(pic.rgba)};
+    return Write(atlas, kWheel, dir, "wheel");
 }
 
 // ---- reading back ------------------------------------------------------------------------------
 
-// Every region lies inside its atlas, and the picture reads back as written.
-std::string CheckWritten(const std::filesystem::path& dir, const std::string& name) {
-    const std::string png = (dir / (name + ".atlas_tex.png")).string(),
-                      table = (dir / (name + ".regions.json")).string();
-    int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
-    if (!pixels) return png + ": cannot be read back";
-    stbi_image_free(pixels);
-    std::ifstream in(table);
-    const Json regions = Json::parse(in, nullptr, false);
-    if (!regions.is_array() || regions.empty()) return table + ": no list of regions";
-    for (const Json& r : regions) {
-        const int x = r.value("OffsetX", -1), y = r.value("OffsetY", -1), rw = r.value("Width", 0),
-                  rh = r.value("Height", 0);
-        if (x < 0 || y < 0 || rw <= 0 || rh <= 0 || x + rw > w || y + rh > h)
-            return table + ": region " + r.value("Name", std::string("?")) + " lies outside the atlas";
-    }
-    return "";
+// The files read back: every region there with its frames, inside its atlas and apart from the
+// others, margins clear (a stretched region opaque) and no frame empty.
+std::string CheckWritten(const std::filesystem::path& dir) {
+    Rules page, wheel{.expected = {{"WHEEL", 1}}};
+    for (const Art& a : PageArts())
+        page.expected.push_back({a.name, a.frames});
+    Written out;
+    if (std::string fault = ReadBack(dir, "statistics", kPage, page, out); !fault.empty()) return fault;
+    return ReadBack(dir, "wheel", kWheel, wheel, out);
 }
 
 }  // namespace
@@ -487,8 +361,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir, ec);
     std::string error = BuildPage(dir);
     if (error.empty()) error = BuildWheel(dir);
-    if (error.empty()) error = CheckWritten(dir, "statistics");
-    if (error.empty()) error = CheckWritten(dir, "wheel");
+    if (error.empty()) error = CheckWritten(dir);
     if (!error.empty()) {
         std::cerr << "statistics_art: " << error << "\n";
         return 1;

@@ -33,22 +33,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 #include "ArtPixels.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
-using ArtPixels::StraightRgba;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 using ArtPixels::WriteJson;
-
-using Json = nlohmann::ordered_json;
 
 // ---- geometry (world units, +y up) ---------------------------------------------------------
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasMaxSide = 2048;
-constexpr int kRegionGap = 2;    // transparent texels between two regions
-constexpr int kFrameMargin = 1;  // transparent texels inside every edge of a frame
+// At most 2048 x 2048 texels, regions two texels apart on a skyline, frames with one clear
+// texel inside their edges; whole sprite sizes written as integers.
+constexpr Params kAtlas{.texelsPerUnit = kTexelsPerUnit, .packing = Packing::Skyline, .integerSizes = true};
 
 constexpr double kLine = 1.5;        // the gold lines between fields
 constexpr double kBorder = 2.5;      // the outer gold border of the table and the racetrack
@@ -143,14 +143,6 @@ constexpr double kButtonChip = 1.25;   // the chip's scale on it
 constexpr double kButtonGlow = 27.2;   // the radius of the lit ring
 
 // ---- colours ---------------------------------------------------------------------------------
-
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 
 constexpr Colour kFelt = Rgb(0x0e5a32);      // the table's felt, the middle of FELT
 constexpr Colour kFeltEdge = Rgb(0x052c17);  // FELT's corners
@@ -402,10 +394,6 @@ std::vector<TrackCell> TrackCells() {
 }
 
 // ---- drawing helpers ---------------------------------------------------------------------------
-
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 
 void FillShape(cairo_t* cr, const Shape& s, Colour c) {
     s(cr);
@@ -853,7 +841,7 @@ void DrawChip(cairo_t* cr, const Chip& chip, const Font* amount) {
 // A chip button's face: the plate, lit or not, and the chip with its amount.
 void DrawButtonFace(cairo_t* cr, const Chip& chip, bool lit) {
     if (lit) {  // a halo on the felt round the plate
-        const double reach = kButtonFrame / 2 - 1.0 * kFrameMargin / kTexelsPerUnit - kButtonPlate;
+        const double reach = kButtonFrame / 2 - 1.0 * kAtlas.frameMargin / kTexelsPerUnit - kButtonPlate;
         Ramp(cr, Circle(kButtonPlate), reach, kGold, [reach](double d) {
             const double t = d / reach;
             return 0.7 * (1 - t) * (1 - t);
@@ -887,64 +875,16 @@ void DrawButtonFace(cairo_t* cr, const Chip& chip, bool lit) {
     cairo_restore(cr);
 }
 
-// Draws what `draw` draws, desaturated and darkened.
-void Dimmed(cairo_t* cr, const std::function<void()>& draw) {
-    cairo_push_group(cr);
-    draw();
-    cairo_pattern_t* p = cairo_pop_group(cr);
-    cairo_surface_t* group = nullptr;
-    cairo_pattern_get_surface(p, &group);
-    cairo_surface_t* image = cairo_surface_map_to_image(group, nullptr);
-    if (cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(image);
-        unsigned char* data = cairo_image_surface_get_data(image);
-        const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image),
-                  stride = cairo_image_surface_get_stride(image);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint32_t px;
-                std::memcpy(&px, data + y * stride + x * 4, 4);
-                const double r = px >> 16 & 255, gr = px >> 8 & 255, b = px & 255;  // premultiplied
-                const double grey = 0.3 * r + 0.59 * gr + 0.11 * b;
-                auto dim = [grey](double v) {
-                    return static_cast<uint32_t>(std::lround((grey + (v - grey) * 0.12) * 0.5));
-                };
-                px = (px & 0xff000000u) | dim(r) << 16 | dim(gr) << 8 | dim(b);
-                std::memcpy(data + y * stride + x * 4, &px, 4);
-            }
-        cairo_surface_mark_dirty(image);
-    }
-    cairo_surface_unmap_image(group, image);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-}
-
 // A chip button's frame: 0 off, 1 on (lit), 2 disabled.
 void DrawCoinButton(cairo_t* cr, const Chip& chip, int frame) {
     if (frame == 2)
-        Dimmed(cr, [cr, &chip] { DrawButtonFace(cr, chip, false); });
+        Dimmed(
+            cr, [cr, &chip] { DrawButtonFace(cr, chip, false); }, 0.12, 0.5);
     else
         DrawButtonFace(cr, chip, frame == 1);
 }
 
 // ---- the atlas ---------------------------------------------------------------------------------
-
-// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws
-// a frame in world units about its centre (y up), clipped to the frame less its margin.
-struct Art {
-    std::string name;
-    double w, h;
-    int frames;
-    std::function<void(cairo_t*, int)> draw;
-    bool stretched = false;  // shown stretched: opaque to its edge, sampled 1 texel inside
-    int x = 0, y = 0;        // texels from the atlas's top left, once packed
-
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int TexW() const { return FrameW() * frames; }
-    int TexH() const { return FrameH(); }
-};
 
 std::vector<Art> TableArts() {
     std::vector<Art> arts;
@@ -1006,65 +946,6 @@ std::vector<Art> TableArts() {
     return arts;
 }
 
-// Skyline packing, the tallest regions first: each goes where its top edge ends lowest. False
-// when they do not fit; `failed` names the first region that did not.
-bool Pack(std::vector<Art>& arts, int& atlasH, std::string& failed) {
-    struct Segment {
-        int x, y, w;  // y: the first free row below this stretch of the skyline
-    };
-    std::vector<Segment> sky = {{0, 0, kAtlasMaxSide}};
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(), [](const Art* a, const Art* b) {
-        return a->TexH() != b->TexH() ? a->TexH() > b->TexH() : a->TexW() > b->TexW();
-    });
-    atlasH = 0;
-    for (Art* a : order) {
-        const int w = a->TexW() + kRegionGap, h = a->TexH() + kRegionGap;
-        int best = -1, bestY = 0;
-        for (size_t i = 0; i < sky.size(); ++i) {
-            if (sky[i].x + a->TexW() > kAtlasMaxSide) break;
-            const int span = std::min(w, kAtlasMaxSide - sky[i].x);  // no gap needed at the right edge
-            int y = 0;
-            for (size_t j = i, covered = 0; covered < static_cast<size_t>(span); covered += sky[j].w, ++j)
-                y = std::max(y, sky[j].y);
-            if (y + a->TexH() <= kAtlasMaxSide && (best < 0 || y < bestY))
-                best = static_cast<int>(i), bestY = y;
-        }
-        if (best < 0) {
-            failed = a->name;
-            return false;
-        }
-        a->x = sky[best].x, a->y = bestY;
-        atlasH = std::max(atlasH, bestY + a->TexH());
-        // The new stretch replaces the segments it covers; the last is cut where it ends.
-        const int end = std::min(a->x + w, kAtlasMaxSide);
-        std::vector<Segment> next(sky.begin(), sky.begin() + best);
-        next.push_back({a->x, bestY + h, end - a->x});
-        for (size_t j = best; j < sky.size(); ++j) {
-            const int segEnd = sky[j].x + sky[j].w;
-            if (segEnd <= end) continue;
-            const int from = std::max(sky[j].x, end);
-            next.push_back({from, sky[j].y, segEnd - from});
-        }
-        sky = std::move(next);
-    }
-    return true;
-}
-
-struct Atlas {
-    std::vector<Art> arts;
-    int w = kAtlasMaxSide, h = 0;
-    std::vector<uint8_t> rgba;  // straight alpha, rows from the top
-
-    const Art& Get(const std::string& name) const {
-        for (const Art& a : arts)
-            if (a.name == name) return a;
-        throw std::runtime_error("no region " + name);
-    }
-};
-
 // "" when every digit's ink (and `edge` round it) fits inside its frame's margin; else what
 // does not (a font other than the one asked for, say).
 std::string DigitsFit(cairo_t* cr, const Art& a, const Font& font, double edge) {
@@ -1077,7 +958,7 @@ std::string DigitsFit(cairo_t* cr, const Art& a, const Font& font, double edge) 
         cairo_path_extents(cr, &x0, &y0, &x1, &y1);
         cairo_new_path(cr);
         cairo_restore(cr);
-        const double room = 2.0 * kFrameMargin / kTexelsPerUnit + 2 * edge;
+        const double room = 2.0 * kAtlas.frameMargin / kTexelsPerUnit + 2 * edge;
         if (x1 - x0 + room > a.w || y1 - y0 + room > a.h) {
             char size[64];
             std::snprintf(size, sizeof size, "%.1f x %.1f", x1 - x0, y1 - y0);
@@ -1088,84 +969,20 @@ std::string DigitsFit(cairo_t* cr, const Art& a, const Font& font, double edge) 
     return "";
 }
 
-bool BuildAtlas(Atlas& atlas, std::string& error) {
-    atlas.arts = TableArts();
-    for (const Art& a : atlas.arts)
-        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
-            error = "region " + a.name + ": its frame is not a whole number of texels";
-            return false;
-        }
-    std::string failed;
-    if (!Pack(atlas.arts, atlas.h, failed)) {
-        error = "the regions do not fit into " + std::to_string(kAtlasMaxSide) + " x " +
-                std::to_string(kAtlasMaxSide) + " texels (no room for " + failed + ")";
-        return false;
-    }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const Art& a : atlas.arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW(), m = a.stretched ? 0 : kFrameMargin;
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + m, a.y + m, a.FrameW() - 2 * m, a.FrameH() - 2 * m);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, a.y + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TABLE"), kTableDigits, 0);
-    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TRACK"), kTrackDigits, kLitDigitEdge);
-    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_SMALL"), kSmallDigits, 0);
-    if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_COIN"), kCoinDigits, kCoinDigitEdge);
-    cairo_destroy(cr);
-    atlas.rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS)
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-    if (!error.empty()) return false;
-    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
-    return true;
+std::string BuildAtlas(Atlas& atlas) {
+    return Build(atlas, TableArts(), kAtlas, [&atlas](cairo_t* cr) {
+        std::string error = DigitsFit(cr, atlas.Get("DIGITS_TABLE"), kTableDigits, 0);
+        if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_TRACK"), kTrackDigits, kLitDigitEdge);
+        if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_SMALL"), kSmallDigits, 0);
+        if (error.empty()) error = DigitsFit(cr, atlas.Get("DIGITS_COIN"), kCoinDigits, kCoinDigitEdge);
+        return error;
+    });
 }
 
 Json Num(double v) {
     v = Round2(v);
     if (v == std::floor(v)) return static_cast<int64_t>(v);
     return v;
-}
-
-Json RegionJson(const Art& a, int atlasH) {
-    Json j = {{"Name", a.name},
-              {"Width", a.TexW()},
-              {"Height", a.TexH()},
-              {"OffsetX", a.x},
-              {"OffsetY", atlasH - a.y - a.TexH()},
-              {"SpriteSizeEnabledFlag", true},
-              {"LockWidthAndHeightFlag", true},
-              {"SpriteWidth", Num(a.w)},
-              {"SpriteHeight", Num(a.h)}};
-    if (a.frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.frames;
-        j["Yframes"] = 1;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = a.frames;
-    }
-    if (a.stretched) {
-        j["MarginSettingsEnabledFlag"] = true;
-        j["MarginFlag"] = true;
-        j["MarginWidth"] = kFrameMargin;
-        j["MarginHeight"] = kFrameMargin;
-    }
-    return j;
 }
 
 Json Pair(Point p) {
@@ -1205,11 +1022,6 @@ const std::vector<std::pair<std::string, int>> kExpectedRegions = {
     {"RB_30", 3},          {"RB_32", 3},          {"RB_35", 3},          {"DIGITS_TRACK", 20},
     {"COIN", 5},           {"DIGITS_COIN", 10},   {"COINBUTTON_10", 3},  {"COINBUTTON_50", 3},
     {"COINBUTTON_100", 3}, {"COINBUTTON_500", 3}, {"COINBUTTON_1000", 3}};
-
-struct Rect {
-    std::string name;
-    int x, y, w, h, frames, margin;  // y from the top
-};
 
 // The chips' art in the written atlas (its regions present, with their frames): every chip a
 // round opaque disc of its radius with its shadow to the bottom right; every digit, in any
@@ -1300,78 +1112,22 @@ std::string CheckChips(const std::vector<Rect>& rects, const std::vector<uint8_t
 
 // The first fault of the written files, or "" when there is none.
 std::string CheckOutput(const std::filesystem::path& dir) {
-    const std::string png = (dir / "table.atlas_tex.png").string();
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-    if (!pixels) return png + ": cannot be read back";
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    if (w > kAtlasMaxSide || h > kAtlasMaxSide) return png + ": larger than 2048 x 2048";
-    auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
-
-    Json table, track;
-    const std::string tableFile = (dir / "table.regions.json").string(),
-                      trackFile = (dir / "racetrack.json").string();
+    // A highlight's third frame is clear; every other frame shows something.
+    const Rules rules{.expected = kExpectedRegions, .clearFrame = [](const Rect& r, int f) {
+                          return f == 2 && (r.name.rfind("NF_", 0) == 0 || r.name.rfind("RB_", 0) == 0);
+                      }};
+    Written out;
+    if (std::string fault = ReadBack(dir, "table", kAtlas, rules, out); !fault.empty()) return fault;
+    const std::string& png = out.png;
+    const std::vector<Rect>& rects = out.rects;
+    const std::vector<uint8_t>& rgba = out.rgba;
+    const int w = out.w;
+    const std::string trackFile = (dir / "racetrack.json").string();
+    Json track;
     try {
-        table = Json::parse(std::ifstream(tableFile));
         track = Json::parse(std::ifstream(trackFile));
     } catch (const std::exception& e) {
-        return std::string("cannot read back the region table or racetrack.json: ") + e.what();
-    }
-    std::vector<Rect> rects;
-    std::map<std::string, int> seen;
-    for (const Json& r : table) {
-        const std::string name = r.at("Name");
-        const int frames = r.value("Xframes", 1), margin = r.value("MarginWidth", 0);
-        Rect rect{
-            name,  r.at("OffsetX").get<int>(), 0, r.at("Width").get<int>(), r.at("Height").get<int>(), frames,
-            margin};
-        rect.y = h - r.at("OffsetY").get<int>() - rect.h;
-        if (rect.x < 0 || rect.y < 0 || rect.x + rect.w > w || rect.y + rect.h > h)
-            return tableFile + ": region " + name + " lies outside the atlas";
-        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
-        if (sw * kTexelsPerUnit * frames != rect.w || sh * kTexelsPerUnit != rect.h)
-            return tableFile + ": region " + name + ": its sprite size is not half its frame's texels";
-        ++seen[name];
-        rects.push_back(rect);
-    }
-    for (const auto& [name, frames] : kExpectedRegions) {
-        const auto it =
-            std::find_if(rects.begin(), rects.end(), [&](const Rect& r) { return r.name == name; });
-        if (it == rects.end()) return tableFile + ": region " + name + " is missing";
-        if (it->frames != frames)
-            return tableFile + ": region " + name + " has " + std::to_string(it->frames) + " frames, not " +
-                   std::to_string(frames);
-    }
-    for (const auto& [name, count] : seen)
-        if (count > 1) return tableFile + ": region " + name + " is listed twice";
-    for (size_t i = 0; i < rects.size(); ++i)
-        for (size_t j = i + 1; j < rects.size(); ++j) {
-            const Rect &a = rects[i], &b = rects[j];
-            if (a.x < b.x + b.w + kRegionGap && b.x < a.x + a.w + kRegionGap &&
-                a.y < b.y + b.h + kRegionGap && b.y < a.y + a.h + kRegionGap)
-                return tableFile + ": regions " + a.name + " and " + b.name + " overlap or touch";
-        }
-    // Frames keep their margin clear; a highlight's third frame is clear; every other frame
-    // shows something.
-    for (const Rect& r : rects) {
-        const int fw = r.w / r.frames;
-        for (int f = 0; f < r.frames; ++f) {
-            const int x0 = r.x + f * fw;
-            const bool clearFrame = f == 2 && (r.name.rfind("NF_", 0) == 0 || r.name.rfind("RB_", 0) == 0);
-            bool shows = false;
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = x0; x < x0 + fw; ++x) {
-                    const bool edge =
-                        r.margin == 0 && (x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1);
-                    if ((edge || clearFrame) && alpha(x, y) != 0)
-                        return png + ": region " + r.name + " frame " + std::to_string(f) +
-                               (edge ? " draws into its margin" : " is not clear");
-                    shows = shows || alpha(x, y) != 0;
-                }
-            if (!clearFrame && !shows)
-                return png + ": region " + r.name + " frame " + std::to_string(f) + " is empty";
-        }
+        return trackFile + ": cannot be read back: " + e.what();
     }
 
     if (const std::string fault = CheckChips(rects, rgba, w, png); !fault.empty()) return fault;
@@ -1391,7 +1147,7 @@ std::string CheckOutput(const std::filesystem::path& dir) {
             return trackFile + ": cell " + std::to_string(i) + ": number " + std::to_string(n) +
                    " is not new";
         const std::string region = c.at("region");
-        if (!seen.count(region)) return trackFile + ": cell " + std::to_string(n) + ": no region " + region;
+        if (!out.Find(region)) return trackFile + ": cell " + std::to_string(n) + ": no region " + region;
         const int at =
             static_cast<int>(std::find(std::begin(kWheel), std::end(kWheel), n) - std::begin(kWheel));
         const int next =
@@ -1515,9 +1271,9 @@ struct Screen {
     void Sprite(const Atlas& atlas, const std::string& region, int frame, Point centre, Point size = {0, 0}) {
         const Art& a = atlas.Get(region);
         if (size.x == 0) size = {a.w, a.h};
-        const int m = a.stretched ? kFrameMargin : 0;
-        const double u0 = a.x + frame * a.FrameW() + m, v0 = a.y + m;
-        const double uw = a.FrameW() - 2 * m, vh = a.FrameH() - 2 * m;
+        const int m = a.stretched ? kAtlas.frameMargin : 0;
+        const double u0 = a.x + frame * a.FrameW(kAtlas) + m, v0 = a.y + m;
+        const double uw = a.FrameW(kAtlas) - 2 * m, vh = a.FrameH(kAtlas) - 2 * m;
         const double left = (centre.x - size.x / 2 + 640) * scale,
                      right = (centre.x + size.x / 2 + 640) * scale;
         const double top = (360 - centre.y - size.y / 2) * scale,
@@ -1656,23 +1412,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     Atlas atlas;
-    std::string error;
-    if (!BuildAtlas(atlas, error)) return Fail(error);
+    if (std::string error = BuildAtlas(atlas); !error.empty()) return Fail(error);
     if (mode == "--preview")
         return WritePreview(atlas, argv[2]) ? 0 : Fail(std::string("cannot write ") + argv[2]);
 
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "table";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    Json regions = Json::array();
-    for (const Art& a : atlas.arts)
-        regions.push_back(RegionJson(a, atlas.h));
-    if (ec ||
-        !stbi_write_png((dir / "table.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
-                        atlas.rgba.data(), atlas.w * 4) ||
-        !WriteJson(dir / "table.regions.json", regions) ||
-        !WriteJson(dir / "racetrack.json", RacetrackJson()))
-        return Fail("cannot write into " + dir.string());
+    if (std::string error = Write(atlas, kAtlas, dir, "table"); !error.empty()) return Fail(error);
+    if (!WriteJson(dir / "racetrack.json", RacetrackJson())) return Fail("cannot write into " + dir.string());
     const std::string fault = CheckOutput(dir);
     if (!fault.empty()) return Fail(fault);
     return 0;
