@@ -15,14 +15,18 @@
 #include "platform/core/Node.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "sprites/SpriteFrameAniScript.h"
+#include "sprites/SpriteScript.h"
 #include "wheel/BallFollowScript.h"
 #include "wheel/BallSpriteScript.h"
 #include "wheel/PagesCameraScript.h"
 #include "wheel/RouletteCameraScript.h"
 #include "wheel/RouletteLayoutScript.h"
+#include "wheel/WheelRotorScript.h"
+#include "wheel/WheelScript.h"
 
 namespace {
 
@@ -367,6 +371,31 @@ TEST_F(ViewsTest, TheBallSpriteStaysUprightUnderARollingBall) {
         ball->Rotation(glm::angleAxis(glm::radians(degrees), glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f))));
         Frames(1);
         EXPECT_NEAR(std::fabs(sprite->Rotation().w), 1.0f, 1e-5f) << degrees;
+    }
+}
+
+// The rotor's pockets stand where the physics has them: after every frame the rotor takes the
+// wheel body's rotation, and it gives the wheel its turret when it wakes.
+TEST_F(ViewsTest, TheRotorTurnsWithTheWheelAndHandsItTheTurret) {
+    Node* wheelNode = scene->CreateNode("Wheel");
+    wheelNode->SetActive(false);
+    auto* body = wheelNode->AddComponent<Rigidbody>();
+    body->UseGravity(false);
+    auto* wheel = wheelNode->AddComponent<WheelScript>();
+    Node* rotor = scene->CreateNode("Rotor");
+    rotor->SetActive(false);
+    Node* turret = scene->CreateNode("Drehkreuz", rotor);
+    auto* turretSprite = turret->AddComponent<SpriteScript>();
+    auto* follow = rotor->AddComponent<WheelRotorScript>();
+    follow->Wheel = wheel;
+    follow->Drehkreuz = turretSprite;
+    wheelNode->SetActive(true);
+    rotor->SetActive(true);
+    EXPECT_EQ(wheel->Drehkreuz.Get(), turretSprite);
+    for (const float degrees : {0.0f, 123.4f, -77.0f}) {
+        wheelNode->Rotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+        Frames(1);
+        EXPECT_NEAR(std::fabs(glm::dot(rotor->Rotation(), wheelNode->Rotation())), 1.0f, 1e-5f) << degrees;
     }
 }
 
