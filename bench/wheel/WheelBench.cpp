@@ -1,4 +1,4 @@
-// The cost of the wheel scene (assets/scenes/wheel.json) on one core, headless, with the physics
+// The cost of the wheel scene (assets/scenes/spins.json) on one core, headless, with the physics
 // alone, as the spin runs use it.
 //   BM_WheelSpin    one whole spin an iteration: the launch, then frames until the number is
 //                   taken (SpinReader, the round controller's reading: 4 s after it has held
@@ -39,7 +39,7 @@ public:
         auto physics = std::make_unique<PhysicsWorld>();
         world = physics.get();
         engine.AddService(std::move(physics));
-        engine.LoadSceneNow("wheel");
+        engine.LoadSceneNow("spins");
         world->SubSteps(subSteps);
         wheel = engine.Find("Wheel")->GetComponent<WheelScript>();
         ball = engine.Find("Ball")->GetComponent<BallScript>();

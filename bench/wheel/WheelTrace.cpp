@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     Log::MinimumLevel(LogLevel::WARNING);
     Engine engine(EngineConfig{.headless = true});
     engine.AddService(std::make_unique<PhysicsWorld>());
-    engine.LoadSceneNow("wheel");
+    engine.LoadSceneNow("spins");
     Scene& scene = engine.ActiveScene();
     WheelScript* wheel = FindInScene<WheelScript>(scene);
     BallScript* ball = FindInScene<BallScript>(scene);

@@ -17,7 +17,7 @@ public:
     explicit SpinRunner(std::FILE* out) : mOut(out) {}
 
     // Answers the program's exit code: 0, or 2 when the scene cannot be loaded.
-    int Run(int64_t spins, const std::string& scene = "wheel");
+    int Run(int64_t spins, const std::string& scene = "spins");
 
 private:
     std::FILE* mOut;

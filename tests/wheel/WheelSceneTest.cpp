@@ -29,7 +29,7 @@ protected:
     WheelSceneTest() : mPreviousSeed(Application::FixedSeed()) {
         Application::FixedSeed(20240611);
         engine.AddService(std::make_unique<PhysicsWorld>());
-        engine.LoadSceneNow("wheel");
+        engine.LoadSceneNow("spins");
         wheel = engine.Find("Wheel")->GetComponent<WheelScript>();
         ball = engine.Find("Ball")->GetComponent<BallScript>();
         observer = ball->GetNode().AddComponent<SpinObserverScript>();

@@ -52,7 +52,7 @@ void WheelTest::Frames(int frames) {
 }
 
 void WheelTest::LoadWheelScene() {
-    scene = &engine.LoadSceneNow("wheel");
+    scene = &engine.LoadSceneNow("spins");
     wheel = engine.Find("Wheel");
     ball = engine.Find("Ball");
     ballScript = ball->GetComponent<BallScript>();

@@ -49,7 +49,7 @@ public:
     void Frames(int frames);
     void Seconds(double seconds) { Frames(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    // The wheel scene itself (assets/scenes/wheel.json) in place of the empty one: wheel, ball
+    // The wheel scene itself (assets/scenes/spins.json) in place of the empty one: wheel, ball
     // and bowl as the game has them, and the ball falling under gravity.
     void LoadWheelScene();
     // A wheel body with its pockets (WheelCollidersScript) and WheelScript, as the scene has it.

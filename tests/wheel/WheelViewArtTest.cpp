@@ -39,7 +39,7 @@ protected:
         Application::ScreenSize(1280, 720);
         engine.AddService(std::make_unique<PhysicsWorld>());
         engine.AddService(std::make_unique<Renderer>());
-        engine.LoadSceneNow("wheel");
+        engine.LoadSceneNow("spins");
         wheel = engine.Find("Wheel");
         if (!wheel) return;
         if (Node* rotorTemplate = engine.Template("wheelview/Rotor"))
