@@ -154,11 +154,11 @@ std::string Build(Atlas& atlas, std::vector<Art> arts, const Params& p,
     if (p.roundJoins) cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const Art& a : atlas.arts)
         for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + f * a.FrameW(p), m = a.stretched ? 0 : p.frameMargin;
+            const int fx = a.FrameX(f, p), fy = a.FrameY(f, p), m = a.stretched ? 0 : p.frameMargin;
             cairo_save(cr);
-            cairo_rectangle(cr, fx + m, a.y + m, a.FrameW(p) - 2 * m, a.FrameH(p) - 2 * m);
+            cairo_rectangle(cr, fx + m, fy + m, a.FrameW(p) - 2 * m, a.FrameH(p) - 2 * m);
             cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW(p) / 2.0, a.y + a.FrameH(p) / 2.0);
+            cairo_translate(cr, fx + a.FrameW(p) / 2.0, fy + a.FrameH(p) / 2.0);
             cairo_scale(cr, p.texelsPerUnit, -p.texelsPerUnit);
             cairo_new_path(cr);
             a.draw(cr, f);
@@ -190,8 +190,9 @@ Json RegionJson(const Art& a, int atlasH, const Params& p) {
     }
     if (a.frames > 1) {
         j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.frames;
-        j["Yframes"] = 1;
+        j["Xframes"] = a.Columns();
+        j["Yframes"] = a.Rows();
+        if (a.columns > 0) j["YframesTopToBottomFlag"] = true;
         j["NrOfFramesEnabledFlag"] = true;
         j["NrOfFrames"] = a.frames;
     }
@@ -245,15 +246,19 @@ std::string ReadRects(const Params& p, Written& out) {
                   0,
                   r.value("Width", 0),
                   r.value("Height", 0),
+                  0,
+                  r.value("MarginFlag", false),
                   r.value("Xframes", 1),
-                  r.value("MarginFlag", false)};
+                  r.value("Yframes", 1)};
+        rect.frames = r.value("NrOfFrames", rect.columns * rect.rows);
         rect.y = out.h - r.value("OffsetY", -1) - rect.h;
         if (rect.x < 0 || rect.y < 0 || rect.w <= 0 || rect.h <= 0 || rect.x + rect.w > out.w ||
-            rect.y + rect.h > out.h || rect.frames < 1 || rect.w % rect.frames != 0)
+            rect.y + rect.h > out.h || rect.columns < 1 || rect.rows < 1 || rect.w % rect.columns != 0 ||
+            rect.h % rect.rows != 0 || rect.frames < 1 || rect.frames > rect.columns * rect.rows)
             return out.table + ": region " + rect.name + " lies outside the atlas";
         if (r.contains("SpriteWidth") &&
-            (r.value("SpriteWidth", 0.0) * p.texelsPerUnit * rect.frames != rect.w ||
-             r.value("SpriteHeight", 0.0) * p.texelsPerUnit != rect.h))
+            (r.value("SpriteWidth", 0.0) * p.texelsPerUnit * rect.columns != rect.w ||
+             r.value("SpriteHeight", 0.0) * p.texelsPerUnit * rect.rows != rect.h))
             return out.table + ": region " + rect.name + ": its sprite size is not its frame's texels";
         if (!names.insert(rect.name).second) return out.table + ": region " + rect.name + " is named twice";
         out.rects.push_back(rect);
@@ -297,15 +302,15 @@ std::string ReadBack(const std::filesystem::path& dir, const std::string& stem, 
         }
     if (!rules.framesShow) return "";
     for (const Rect& r : out.rects) {
-        const int fw = r.FrameW();
+        const int fw = r.FrameW(), fh = r.FrameH();
         for (int f = 0; f < r.frames; ++f) {
-            const int x0 = r.x + f * fw;
+            const int x0 = r.FrameX(f), y0 = r.FrameY(f);
             const bool clear = rules.clearFrame && rules.clearFrame(r, f);
             bool shows = false;
-            for (int y = r.y; y < r.y + r.h; ++y)
+            for (int y = y0; y < y0 + fh; ++y)
                 for (int x = x0; x < x0 + fw; ++x) {
                     const uint8_t alpha = out.Texel(x, y)[3];
-                    const bool edge = x == x0 || y == r.y || x == x0 + fw - 1 || y == r.y + r.h - 1;
+                    const bool edge = x == x0 || y == y0 || x == x0 + fw - 1 || y == y0 + fh - 1;
                     const char* fault = r.stretched && alpha != 255          ? " is not opaque"
                                         : !r.stretched && edge && alpha != 0 ? " draws into its margin"
                                         : clear && alpha != 0                ? " is not clear"

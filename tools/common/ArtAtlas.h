@@ -39,8 +39,9 @@ struct Params {
     bool integerSizes = false;  // a whole sprite size written as an integer (104, not 104.0)
 };
 
-// One region: `frames` frames of w x h units side by side, frame 0 at the left. `draw` draws a
-// frame in world units about its centre (y up), clipped to the frame less its margin.
+// One region: `frames` frames of w x h units side by side, frame 0 at the left (or, with
+// `columns`, that many a row and the first row at the top). `draw` draws a frame in world units
+// about its centre (y up), clipped to the frame less its margin.
 struct Art {
     std::string name;
     double w, h;
@@ -48,12 +49,18 @@ struct Art {
     std::function<void(cairo_t*, int)> draw;
     bool stretched = false;  // shown stretched: opaque to its edge, sampled a margin inside
     bool sized = true;       // states its sprite size (false: the game sets it)
+    int columns = 0;         // > 0: frames in rows of this many, the record saying rows run down
     int x = 0, y = 0;        // texels from the atlas's top left, once packed
 
+    int Columns() const { return columns > 0 ? columns : frames; }
+    int Rows() const { return (frames + Columns() - 1) / Columns(); }
     int FrameW(const Params& p) const { return static_cast<int>(w * p.texelsPerUnit); }
     int FrameH(const Params& p) const { return static_cast<int>(h * p.texelsPerUnit); }
-    int TexW(const Params& p) const { return FrameW(p) * frames; }
-    int TexH(const Params& p) const { return FrameH(p); }
+    int TexW(const Params& p) const { return FrameW(p) * Columns(); }
+    int TexH(const Params& p) const { return FrameH(p) * Rows(); }
+    // Frame f's top left corner in the atlas, in texels.
+    int FrameX(int f, const Params& p) const { return x + f % Columns() * FrameW(p); }
+    int FrameY(int f, const Params& p) const { return y + f / Columns() * FrameH(p); }
 };
 
 struct Atlas {
@@ -87,8 +94,12 @@ struct Rect {
     std::string name;
     int x, y, w, h, frames;
     bool stretched;  // the table gives it a margin: opaque to its edge
+    int columns = 1, rows = 1;
 
-    int FrameW() const { return w / frames; }
+    int FrameW() const { return w / columns; }
+    int FrameH() const { return h / rows; }
+    int FrameX(int f) const { return x + f % columns * FrameW(); }
+    int FrameY(int f) const { return y + f / columns * FrameH(); }
 };
 
 // What the read-back check asks of the written files.

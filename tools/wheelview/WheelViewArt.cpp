@@ -10,8 +10,6 @@
 // Two texels a world unit, as the table's atlas. Every picture is seen from above (-z) with +x
 // to the right and +y up, as the wheel view's camera shows the wheel.
 #include <cairo.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,21 +25,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ArtPixels.h"
+#include "ArtAtlas.h"
+#include "ArtPaint.h"
 #include "wheel/PocketLayout.h"
 
 namespace {
 
-using ArtPixels::BleedColour;
-using ArtPixels::StraightRgba;
-using ArtPixels::WriteJson;
-using Json = nlohmann::ordered_json;
+using namespace ArtAtlas;
+using namespace ArtPaint;
 
 constexpr int kTexelsPerUnit = 2;
-constexpr int kAtlasW = 2048;
-constexpr int kAtlasMaxH = 4096;
-constexpr int kRegionGap = 2;
-constexpr int kFrameMargin = 1;
+// 2048 texels wide and at most 4096 high, regions two texels apart on shelves, frames with one
+// clear texel inside their edges.
+constexpr Params kAtlas{.texelsPerUnit = kTexelsPerUnit, .maxH = 4096};
 constexpr double kDeg = M_PI / 180.0;
 
 // ---- the wheel's figures ---------------------------------------------------------------------
@@ -157,12 +153,6 @@ double TurretAngle(int f) {
 
 // ---- colours and drawing helpers --------------------------------------------------------------
 
-struct Colour {
-    double r, g, b, a = 1.0;
-};
-constexpr Colour Rgb(uint32_t hex, double a = 1.0) {
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0, a};
-}
 Colour Scaled(Colour c, double k) {
     return {std::min(1.0, c.r * k), std::min(1.0, c.g * k), std::min(1.0, c.b * k), c.a};
 }
@@ -177,9 +167,6 @@ constexpr Colour kSilver = Rgb(0xc8ccd2);
 constexpr Colour kGold = Rgb(0xe3c266);
 constexpr Colour kIvory = Rgb(0xf4eedc);
 
-void SetColour(cairo_t* cr, Colour c) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-}
 void Stop(cairo_pattern_t* p, double at, Colour c) {
     cairo_pattern_add_color_stop_rgba(p, at, c.r, c.g, c.b, c.a);
 }
@@ -499,222 +486,71 @@ void DrawOpening(cairo_t* cr, int f) {
 
 // ---- the atlas ----------------------------------------------------------------------------------
 
-// One region: `frames` frames of w x h units, `columns` a row, the first row at the top. `draw`
-// draws a frame in world units about its centre (y up), clipped to the frame less its margin.
-struct Art {
-    std::string name;
-    double w, h;
-    int frames, columns;
-    std::function<void(cairo_t*, int)> draw;
-    int x = 0, y = 0;  // texels from the atlas's top left, once packed
+// ---- the atlas ----------------------------------------------------------------------------------
 
-    int FrameW() const { return static_cast<int>(w * kTexelsPerUnit); }
-    int FrameH() const { return static_cast<int>(h * kTexelsPerUnit); }
-    int Rows() const { return (frames + columns - 1) / columns; }
-    int TexW() const { return FrameW() * columns; }
-    int TexH() const { return FrameH() * Rows(); }
-};
+// A region whose frames lie in rows of `columns`, the first row at the top.
+Art InRows(Art a, int columns) {
+    a.columns = columns;
+    return a;
+}
 
 std::vector<Art> WheelViewArts(const Geometry& g) {
     const double bowl = 2 * g.rimRadius + 4, cone = 2 * g.statorInner + 6;
     return {
-        {"BOWL", bowl, bowl, 1, 1, [&g](cairo_t* cr, int) { DrawBowl(cr, g); }},
-        {"CONE", cone, cone, 1, 1, [&g](cairo_t* cr, int) { DrawCone(cr, g); }},
-        {"POCKET_RED", kWedgeW, kWedgeH, 1, 1, [](cairo_t* cr, int) { DrawPocket(cr, kRed); }},
-        {"POCKET_BLACK", kWedgeW, kWedgeH, 1, 1, [](cairo_t* cr, int) { DrawPocket(cr, kBlack); }},
-        {"POCKET_GREEN", kWedgeW, kWedgeH, 1, 1, [](cairo_t* cr, int) { DrawPocket(cr, kGreen); }},
-        {"POCKET_NUMBERS", kNumberW, kNumberH, 37, 37, DrawNumber},
-        {"DREHKREUZ", kTurretSide, kTurretSide, kTurretFrames, 12,
-         [](cairo_t* cr, int f) { DrawTurret(cr, TurretAngle(f)); }},
-        {"BALL", kBallSide, kBallSide, 1, 1, [&g](cairo_t* cr, int) { DrawBall(cr, g); }},
-        {"OPENING", kOpeningW, kOpeningH, kOpeningFrames, 3, DrawOpening},
+        {"BOWL", bowl, bowl, 1, [&g](cairo_t* cr, int) { DrawBowl(cr, g); }},
+        {"CONE", cone, cone, 1, [&g](cairo_t* cr, int) { DrawCone(cr, g); }},
+        {"POCKET_RED", kWedgeW, kWedgeH, 1, [](cairo_t* cr, int) { DrawPocket(cr, kRed); }},
+        {"POCKET_BLACK", kWedgeW, kWedgeH, 1, [](cairo_t* cr, int) { DrawPocket(cr, kBlack); }},
+        {"POCKET_GREEN", kWedgeW, kWedgeH, 1, [](cairo_t* cr, int) { DrawPocket(cr, kGreen); }},
+        InRows({"POCKET_NUMBERS", kNumberW, kNumberH, 37, DrawNumber}, 37),
+        InRows({"DREHKREUZ", kTurretSide, kTurretSide, kTurretFrames,
+                [](cairo_t* cr, int f) { DrawTurret(cr, TurretAngle(f)); }},
+               12),
+        {"BALL", kBallSide, kBallSide, 1, [&g](cairo_t* cr, int) { DrawBall(cr, g); }},
+        InRows({"OPENING", kOpeningW, kOpeningH, kOpeningFrames, DrawOpening}, 3),
     };
-}
-
-const std::map<std::string, int> kExpectedRegions = {
-    {"BOWL", 1},         {"CONE", 1},         {"POCKET_RED", 1},
-    {"POCKET_BLACK", 1}, {"POCKET_GREEN", 1}, {"POCKET_NUMBERS", 37},
-    {"DREHKREUZ", 80},   {"BALL", 1},         {"OPENING", 8}};
-
-// Shelves, the tallest regions first. False when they do not fit.
-bool Pack(std::vector<Art>& arts, int& atlasH) {
-    std::vector<Art*> order;
-    for (Art& a : arts)
-        order.push_back(&a);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Art* a, const Art* b) { return a->TexH() > b->TexH(); });
-    int x = 0, y = 0, shelfH = 0;
-    for (Art* a : order) {
-        if (a->TexW() > kAtlasW) return false;
-        if (x + a->TexW() > kAtlasW) x = 0, y += shelfH + kRegionGap, shelfH = 0;
-        a->x = x, a->y = y;
-        x += a->TexW() + kRegionGap;
-        shelfH = std::max(shelfH, a->TexH());
-    }
-    atlasH = y + shelfH;
-    return atlasH <= kAtlasMaxH;
-}
-
-struct Atlas {
-    std::vector<Art> arts;
-    int w = kAtlasW, h = 0;
-    std::vector<uint8_t> rgba;
-};
-
-bool BuildAtlas(const Geometry& g, Atlas& atlas, std::string& error) {
-    atlas.arts = WheelViewArts(g);
-    for (const Art& a : atlas.arts)
-        if (a.w * kTexelsPerUnit != a.FrameW() || a.h * kTexelsPerUnit != a.FrameH()) {
-            error = "region " + a.name + ": its frame is not a whole number of texels";
-            return false;
-        }
-    if (!Pack(atlas.arts, atlas.h)) {
-        error = "the regions do not fit into " + std::to_string(kAtlasW) + " x " +
-                std::to_string(kAtlasMaxH) + " texels";
-        return false;
-    }
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, atlas.w, atlas.h);
-    cairo_t* cr = cairo_create(s);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const Art& a : atlas.arts)
-        for (int f = 0; f < a.frames; ++f) {
-            const int fx = a.x + (f % a.columns) * a.FrameW(), fy = a.y + (f / a.columns) * a.FrameH();
-            cairo_save(cr);
-            cairo_rectangle(cr, fx + kFrameMargin, fy + kFrameMargin, a.FrameW() - 2 * kFrameMargin,
-                            a.FrameH() - 2 * kFrameMargin);
-            cairo_clip(cr);
-            cairo_translate(cr, fx + a.FrameW() / 2.0, fy + a.FrameH() / 2.0);
-            cairo_scale(cr, kTexelsPerUnit, -kTexelsPerUnit);
-            cairo_new_path(cr);
-            a.draw(cr, f);
-            cairo_restore(cr);
-        }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    atlas.rgba = StraightRgba(s);
-    cairo_surface_destroy(s);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        error = std::string("drawing failed: ") + cairo_status_to_string(status);
-        return false;
-    }
-    BleedColour(atlas.rgba, atlas.w, atlas.h, 6);
-    return true;
-}
-
-Json RegionJson(const Art& a, int atlasH) {
-    Json j = {{"Name", a.name},
-              {"Width", a.TexW()},
-              {"Height", a.TexH()},
-              {"OffsetX", a.x},
-              {"OffsetY", atlasH - a.y - a.TexH()},
-              {"SpriteSizeEnabledFlag", true},
-              {"LockWidthAndHeightFlag", true},
-              {"SpriteWidth", a.w},
-              {"SpriteHeight", a.h}};
-    if (a.frames > 1) {
-        j["FramesEnabledFlag"] = true;
-        j["Xframes"] = a.columns;
-        j["Yframes"] = a.Rows();
-        j["YframesTopToBottomFlag"] = true;
-        j["NrOfFramesEnabledFlag"] = true;
-        j["NrOfFrames"] = a.frames;
-    }
-    return j;
 }
 
 // ---- checking what was written -----------------------------------------------------------------
 
-struct Region {
-    std::string name;
-    int x, y, w, h, columns, rows, frames;  // y from the top
-    int FrameW() const { return w / columns; }
-    int FrameH() const { return h / rows; }
-};
-
-std::string CheckOutput(const std::filesystem::path& dir) {
-    const std::string png = (dir / "wheelview.atlas_tex.png").string();
-    const std::string table = (dir / "wheelview.regions.json").string();
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(png.c_str(), &w, &h, &channels, 4);
-    if (!pixels) return png + ": cannot be read back";
-    std::vector<uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(pixels);
-    auto texel = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
-
-    Json regions;
-    try {
-        regions = Json::parse(std::ifstream(table));
-    } catch (const std::exception& e) {
-        return table + ": cannot be read back: " + e.what();
-    }
-    std::map<std::string, Region> found;
-    for (const Json& r : regions) {
-        Region g{r.at("Name"),          r.at("OffsetX"),         0,
-                 r.at("Width"),         r.at("Height"),          r.value("Xframes", 1),
-                 r.value("Yframes", 1), r.value("NrOfFrames", 1)};
-        g.y = h - r.at("OffsetY").get<int>() - g.h;
-        if (g.x < 0 || g.y < 0 || g.x + g.w > w || g.y + g.h > h)
-            return table + ": region " + g.name + " lies outside the atlas";
-        const double sw = r.at("SpriteWidth"), sh = r.at("SpriteHeight");
-        if (sw * kTexelsPerUnit * g.columns != g.w || sh * kTexelsPerUnit * g.rows != g.h)
-            return table + ": region " + g.name + ": its sprite size is not half its frame's texels";
-        for (const auto& [name, other] : found)
-            if (g.x < other.x + other.w + kRegionGap && other.x < g.x + g.w + kRegionGap &&
-                g.y < other.y + other.h + kRegionGap && other.y < g.y + g.h + kRegionGap)
-                return table + ": regions " + g.name + " and " + name + " overlap or touch";
-        found[g.name] = g;
-    }
-    for (const auto& [name, frames] : kExpectedRegions) {
-        if (!found.count(name)) return table + ": region " + name + " is missing";
-        if (found[name].frames != frames)
-            return table + ": region " + name + " has " + std::to_string(found[name].frames) +
-                   " frames, not " + std::to_string(frames);
-    }
-    // Frames keep their margin clear and show something.
-    for (const auto& [name, r] : found)
-        for (int f = 0; f < r.frames; ++f) {
-            const int x0 = r.x + (f % r.columns) * r.FrameW(), y0 = r.y + (f / r.columns) * r.FrameH();
-            bool shows = false;
-            for (int y = y0; y < y0 + r.FrameH(); ++y)
-                for (int x = x0; x < x0 + r.FrameW(); ++x) {
-                    const bool edge =
-                        x == x0 || y == y0 || x == x0 + r.FrameW() - 1 || y == y0 + r.FrameH() - 1;
-                    if (edge && texel(x, y)[3] != 0)
-                        return png + ": region " + name + " frame " + std::to_string(f) +
-                               " draws into its margin";
-                    shows = shows || texel(x, y)[3] != 0;
-                }
-            if (!shows) return png + ": region " + name + " frame " + std::to_string(f) + " is empty";
-        }
+// The shared read-back (regions in place, margins clear, no frame empty), then what the pictures
+// must show.
+std::string CheckPictures(const std::filesystem::path& dir) {
+    const Rules rules{.expected = {{"BOWL", 1},
+                                   {"CONE", 1},
+                                   {"POCKET_RED", 1},
+                                   {"POCKET_BLACK", 1},
+                                   {"POCKET_GREEN", 1},
+                                   {"POCKET_NUMBERS", 37},
+                                   {"DREHKREUZ", 80},
+                                   {"BALL", 1},
+                                   {"OPENING", 8}}};
+    Written out;
+    if (std::string fault = ReadBack(dir, "wheelview", kAtlas, rules, out); !fault.empty()) return fault;
+    const std::string& png = out.png;
+    auto found = [&](const std::string& name) -> const Rect& { return *out.Find(name); };
     // A point of a frame, in units from its centre (y up).
-    auto at = [&](const Region& r, int f, double ux, double uy) {
-        const int x0 = r.x + (f % r.columns) * r.FrameW(), y0 = r.y + (f / r.columns) * r.FrameH();
-        const int x = x0 + static_cast<int>(std::lround(r.FrameW() / 2.0 + ux * kTexelsPerUnit));
-        const int y = y0 + static_cast<int>(std::lround(r.FrameH() / 2.0 - uy * kTexelsPerUnit));
-        return texel(x, y);
+    auto at = [&](const Rect& r, int f, double ux, double uy) {
+        const int x = r.FrameX(f) + static_cast<int>(std::lround(r.FrameW() / 2.0 + ux * kTexelsPerUnit));
+        const int y = r.FrameY(f) + static_cast<int>(std::lround(r.FrameH() / 2.0 - uy * kTexelsPerUnit));
+        return out.Texel(x, y);
     };
     // Each pocket has its colour in the band of its number, and nothing beyond its frets.
     const double band = NumberRadius() - WedgeCentre();
     const double beyond = PocketLayout::kHalfStep * kDeg * 1.1;
     for (const char* name : {"POCKET_RED", "POCKET_BLACK", "POCKET_GREEN"}) {
-        const uint8_t* p = at(found[name], 0, band + 6, 0);
+        const uint8_t* p = at(found(name), 0, band + 6, 0);
         const bool red = p[0] > 100 && p[0] > 2 * p[1], green = p[1] > 80 && p[1] > p[0] + 40,
                    black = p[0] < 60 && p[1] < 60 && p[2] < 60;
         const std::string n = name;
         if (p[3] != 255 || !(n == "POCKET_RED" ? red : n == "POCKET_GREEN" ? green : black))
             return png + ": region " + n + " does not have its colour";
         const double r = WedgeCentre() + band;
-        if (at(found[name], 0, r * std::cos(beyond) - WedgeCentre(), r * std::sin(beyond))[3] != 0)
+        if (at(found(name), 0, r * std::cos(beyond) - WedgeCentre(), r * std::sin(beyond))[3] != 0)
             return png + ": region " + n + " reaches beyond its frets";
     }
     // Every number has white ink across its middle row.
-    const Region& numbers = found["POCKET_NUMBERS"];
+    const Rect& numbers = found("POCKET_NUMBERS");
     for (int f = 0; f < numbers.frames; ++f) {
         int white = 0;
         for (double ux = -kNumberW / 2 + 1; ux < kNumberW / 2 - 1; ux += 0.5) {
@@ -726,7 +562,7 @@ std::string CheckOutput(const std::filesystem::path& dir) {
     }
     // The turret turns counter-clockwise as the frame number falls: an arm points along +x in
     // frame 79, and at 4.5 degrees per frame one points at 40.5 degrees in frame 70, none at -40.5.
-    const Region& turret = found["DREHKREUZ"];
+    const Rect& turret = found("DREHKREUZ");
     auto arm = [&](int f, double degrees) {
         return at(turret, f, 24 * std::cos(degrees * kDeg), 24 * std::sin(degrees * kDeg))[3] == 255;
     };
@@ -820,19 +656,9 @@ int main(int argc, char** argv) {
     std::string error = ReadGeometry(argv[2], g);
     if (!error.empty()) return Fail(error);
     Atlas atlas;
-    if (!BuildAtlas(g, atlas, error)) return Fail(error);
     const std::filesystem::path dir = std::filesystem::path(argv[1]) / "wheelview";
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    Json regions = Json::array();
-    for (const Art& a : atlas.arts)
-        regions.push_back(RegionJson(a, atlas.h));
-    if (ec ||
-        !stbi_write_png((dir / "wheelview.atlas_tex.png").string().c_str(), atlas.w, atlas.h, 4,
-                        atlas.rgba.data(), atlas.w * 4) ||
-        !WriteJson(dir / "wheelview.regions.json", regions))
-        return Fail("cannot write into " + dir.string());
-    const std::string fault = CheckOutput(dir);
-    if (!fault.empty()) return Fail(fault);
+    if (!(error = Build(atlas, WheelViewArts(g), kAtlas)).empty() ||
+        !(error = Write(atlas, kAtlas, dir, "wheelview")).empty() || !(error = CheckPictures(dir)).empty())
+        return Fail(error);
     return 0;
 }
