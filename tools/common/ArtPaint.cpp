@@ -37,4 +37,22 @@ void Dimmed(cairo_t* cr, const std::function<void()>& draw, double colourKept, d
     cairo_pattern_destroy(p);
 }
 
+void CentredTextPath(cairo_t* cr, const std::string& text, double x, double y, double width, double height,
+                     const char* line) {
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_user_to_device(cr, &x, &y);
+    cairo_identity_matrix(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, width, height);
+    cairo_set_font_matrix(cr, &size);
+    cairo_text_extents_t e, v;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_text_extents(cr, line, &v);
+    cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - v.y_bearing - v.height / 2);
+    cairo_text_path(cr, text.c_str());
+    cairo_set_matrix(cr, &user);
+}
+
 }  // namespace ArtPaint

@@ -227,20 +227,8 @@ void LightFromUpperLeft(cairo_t* cr, double r, double strength) {
 
 // Adds `text` to the path in DejaVu Sans Bold, its ink centred on (x, y), upright.
 void TextPath(cairo_t* cr, const std::string& text, double x, double y, double em, double squeeze) {
-    cairo_matrix_t user;
-    cairo_get_matrix(cr, &user);
-    cairo_user_to_device(cr, &x, &y);
-    cairo_identity_matrix(cr);
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_matrix_t size;
-    cairo_matrix_init_scale(&size, em * squeeze * kTexelsPerUnit, em * kTexelsPerUnit);
-    cairo_set_font_matrix(cr, &size);
-    cairo_text_extents_t e, v;
-    cairo_text_extents(cr, text.c_str(), &e);
-    cairo_text_extents(cr, "0123456789", &v);
-    cairo_move_to(cr, x - e.x_bearing - e.width / 2, y - v.y_bearing - v.height / 2);
-    cairo_text_path(cr, text.c_str());
-    cairo_set_matrix(cr, &user);
+    ArtPaint::CentredTextPath(cr, text, x, y, em * squeeze * kTexelsPerUnit, em * kTexelsPerUnit,
+                              "0123456789");
 }
 
 // ---- the pictures -----------------------------------------------------------------------------
