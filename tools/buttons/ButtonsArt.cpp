@@ -701,12 +701,18 @@ std::vector<Art> ButtonArts() {
     for (const Command& c : kCommands)
         arts.push_back({c.region, kCommandW, kCommandH, kButtonFrames,
                         [c](cairo_t* cr, int f) { DrawCommand(cr, c, f); }});
-    for (int n = 1; n <= 4; ++n)
+    // The captions are made here, once: "N" + std::to_string(n) inside the drawing lambdas makes
+    // g++ 12 warn falsely (-Wrestrict) in optimised builds.
+    for (int n = 1; n <= 4; ++n) {
+        const std::string caption = std::string(1, 'N') + char('0' + n);
         arts.push_back({"BTN_NACHB" + std::to_string(n), kAnnounceW, kAnnounceH, kButtonFrames,
-                        [n](cairo_t* cr, int f) { DrawAnnounce(cr, "N" + std::to_string(n), true, f); }});
-    for (int d = 0; d <= 9; ++d)
+                        [caption](cairo_t* cr, int f) { DrawAnnounce(cr, caption, true, f); }});
+    }
+    for (int d = 0; d <= 9; ++d) {
+        const std::string caption = std::string(1, 'F') + char('0' + d);
         arts.push_back({"BTN_FINAL" + std::to_string(d), kAnnounceW, kAnnounceH, kButtonFrames,
-                        [d](cairo_t* cr, int f) { DrawAnnounce(cr, "F" + std::to_string(d), false, f); }});
+                        [caption](cairo_t* cr, int f) { DrawAnnounce(cr, caption, false, f); }});
+    }
     arts.push_back(
         {"WINNING_MARKER", kMarkerW, kMarkerH, 1, [](cairo_t* cr, int) { DrawWinningMarker(cr); }});
     arts.push_back({"JUMPING_SUN", kSunSide, kSunSide, kSunFrames, DrawSun});
