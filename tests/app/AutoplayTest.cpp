@@ -261,4 +261,114 @@ TEST_F(AutoplayTest, EveryKindOfBetIsLaidThroughTheInputAndReadBack) {
         EXPECT_TRUE(Same(laid, c.chips)) << Show(laid) << "\nwanted " << Show(c.chips);
     }
 }
+
+// Bets on one place merge into one chip, labelled with the bet that laid it first. A bet over
+// the credits or over the table's limit is reported in every round's line and the rounds go on;
+// a round in which no chip can be laid ends the run with code 1.
+TEST_F(AutoplayTest, MergedChipsAndBetsThatCannotBeLaid) {
+    SavedGame::Save(300, {});
+    Open();
+    const std::vector<BetSpec> bets = Bets({"17=10", "red=9000", "17=20", "0/3=10000"});
+    EXPECT_EQ(autoplay->Run(2, bets), 0);
+    const std::regex line(R"(\{"round":(\d),"number":\d+,"wager":30,"win":\d+,"credits":\d+,"bets":\[)"
+                          R"(\{"bet":"17=10","numbers":\[17\],"wager":30\},)"
+                          R"(\{"bet":"red=9000","error":"over the credits: [^"]+"\},)"
+                          R"(\{"bet":"0/3=10000","error":"over the table's limit: [^"]+"\}\]\})");
+    std::istringstream written(Written());
+    int rounds = 0;
+    for (std::string l; std::getline(written, l);) {
+        if (l.rfind("{", 0) != 0) continue;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(l, m, line)) << l;
+        EXPECT_EQ(m[1], std::to_string(++rounds));
+    }
+    EXPECT_EQ(rounds, 2) << "the run goes on";
+
+    Open();
+    EXPECT_EQ(autoplay->Run(3, Bets({"red=20000"})), 1);
+    EXPECT_NE(Written().find(
+                  R"({"round":1,"error":"no chip could be laid","bets":[{"bet":"red=20000","error":"over)"),
+              std::string::npos)
+        << Written();
+}
+
+// ---- the program ----------------------------------------------------------------------------------
+
+std::vector<std::string> JsonLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+TEST(AutoplayProgramTest, WrongBetsAndOptionsGiveOneLineAndCodeTwo) {
+    const TempFolder folder("autoplay");
+    const std::string data = "--data-dir " + folder.File("data") + " ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"--headless --rounds 3", "roulette: option --rounds needs at least one --bet"},
+        {"--rounds 3 --bet red=10", "roulette: option --rounds runs without a window; add --headless"},
+        {"--headless --bet red=10", "roulette: option --bet needs --rounds"},
+        {"--headless --rounds 0 --bet red=10", "roulette: option --rounds: '0' is not a number of rounds"},
+        {"--headless --rounds 3 --bet 17/19=10",
+         "roulette: option --bet: '17/19=10': the numbers make no bet"},
+        {"--headless --rounds 3 --bet red=15", "roulette: option --bet: 'red=15': the amount '15' is not"},
+        {"--headless --rounds 3 --bet", "roulette: option --bet needs a value"},
+    };
+    for (const auto& [arguments, first] : cases) {
+        const ProgramResult r = RunProgram(data + arguments);
+        EXPECT_EQ(r.code, 2) << arguments;
+        EXPECT_EQ(r.output.rfind(first, 0), 0u) << arguments << "\n" << r.output;
+        EXPECT_TRUE(JsonLines(r.output).empty());
+    }
+}
+
+// The program's ledger round by round: the chips of red=100 and 17=10 read back, the credits of
+// each round those of the one before less the wager plus wager x 36 / numbers covered of each
+// chip on the number, the saved game equal to the last line. The same seed on a fresh data
+// folder gives the same lines. (The bench under bench/autoplay runs the 100 rounds and more.)
+TEST(AutoplayProgramTest, TheLedgerHoldsRoundByRoundAndRepeatsWithTheSeed) {
+    constexpr int kRounds = 6;
+    const TempFolder folder("autoplay");
+    const auto run = [&](const std::string& data, int rounds) {
+        return RunProgram("--headless --seed 11 --rounds " + std::to_string(rounds) +
+                          " --bet red=100 --bet 17=10 --data-dir " + folder.File(data) + " 2>/dev/null");
+    };
+    const ProgramResult r = run("a", kRounds);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::vector<std::string> lines = JsonLines(r.output);
+    ASSERT_EQ(lines.size(), size_t(kRounds)) << r.output;
+    const std::regex shape(
+        R"(\{"round":(\d+),"number":(\d+),"wager":(\d+),"win":(\d+),"credits":(\d+),"bets":\[)"
+        R"(\{"bet":"red=100","numbers":\[([\d,]+)\],"wager":100\},)"
+        R"(\{"bet":"17=10","numbers":\[17\],"wager":10\}\]\})");
+    std::string reds;
+    for (int n : Where(AFieldScript::IsRed))
+        reds += (reds.empty() ? "" : ",") + std::to_string(n);
+    int64_t credits = 10000;
+    for (int i = 0; i < kRounds; ++i) {
+        SCOPED_TRACE(lines[i]);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(lines[i], m, shape));
+        EXPECT_EQ(std::stoi(m[1]), i + 1);
+        const int number = std::stoi(m[2]);
+        EXPECT_EQ(m[6], reds);
+        const int64_t win = (AFieldScript::IsRed(number) ? 100 * 36 / 18 : 0) + (number == 17 ? 10 * 36 : 0);
+        EXPECT_EQ(std::stoll(m[3]), 110);
+        EXPECT_EQ(std::stoll(m[4]), win);
+        credits += win - 110;
+        EXPECT_EQ(std::stoll(m[5]), credits);
+    }
+    std::string error;
+    auto store = SettingsStore::Open(folder.File("a/") + SettingsStore::kFileName, &error);
+    ASSERT_TRUE(store) << error;
+    PlayerPrefs::Use(store.get());
+    EXPECT_EQ(PlayerPrefs::GetInt(SavedGame::CreditsKey()), credits) << "the saved game";
+    PlayerPrefs::Use(nullptr);
+
+    const ProgramResult again = run("b", 2);
+    ASSERT_EQ(again.code, 0) << again.output;
+    EXPECT_EQ(JsonLines(again.output), std::vector<std::string>(lines.begin(), lines.begin() + 2));
+}
+
 }  // namespace
