@@ -38,12 +38,11 @@ for line in open(sys.argv[1]):
     assert r["win"] == win, (line, win)
     credits += win - r["wager"]
     assert r["credits"] == credits, line
-db = sqlite3.connect(sys.argv[2])
-saved = [v for k, v in db.execute("select * from prefs") if str(k).endswith("Credits")] if False else None
-print(f"{n} rounds, the ledger exact in every round, credits {credits}")
+row = sqlite3.connect(sys.argv[2]).execute("SELECT * FROM prefs WHERE key LIKE '%\\_Credits' ESCAPE '\\'").fetchone()
+saved = int(row[2])
+assert saved == credits, (saved, credits)
+print(f"{n} rounds, the ledger exact in every round; credits {credits}, the saved game the same")
 PY
-tail -1 "$work/lines" | cut -c1-120
-sqlite3 "$work/data/settings.sqlite3" .dump 2>/dev/null | grep -i credit | head -3 || true
 
 start=$(date +%s.%N)
 "$bin" --headless --seed 5 --rounds 100 --data-dir "$work/time" --bet red=100 --bet 17=10 >/dev/null 2>&1
