@@ -11,6 +11,7 @@ rounds=${1:-10000}
 work=$(mktemp -d "${TMPDIR:-/tmp}/roulette-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
+: >"$work/lines"
 "$bin" --headless --seed 3 --rounds "$rounds" --data-dir "$work/data" \
     --bet red=10 --bet 17=10 --bet 0/3=10 --bet 34/35/36=10 --bet 1/2/4/5=10 --bet dozen2=20 \
     --bet neighbours:26:1=10 --bet final:8=10 --bet series:3=10 >"$work/lines" 2>"$work/err" &
