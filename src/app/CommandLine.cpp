@@ -22,6 +22,10 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE  write a PNG of the window after the last frame (needs --frames)\n"
            "  --window WxH       the window's size (default 1280x800), or the screen's in a headless run\n"
            "  --spins N          with --headless: spin the wheel scene N times, one JSON line a spin\n"
+           "  --rounds N         with --headless: play N rounds, laying every --bet each round; one JSON\n"
+           "                     line a round\n"
+           "  --bet BET          with --rounds: NUMBERS=AMOUNT, e.g. 17=10, 17/20=50, red=100, dozen2=10,\n"
+           "                     neighbours:17:2=10, final:7=10, series:0=10 (see README.md)\n"
            "  --help             show this text\n";
 }
 
@@ -61,6 +65,21 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
                 *error = "option --spins: '" + v + "' is not a number of spins";
                 return false;
             }
+        } else if (a == "--rounds") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, rounds) || rounds < 1) {
+                *error = "option --rounds: '" + v + "' is not a number of rounds";
+                return false;
+            }
+        } else if (a == "--bet") {
+            if (!value(v)) return false;
+            BetSpec bet;
+            std::string why;
+            if (!BetSpec::Parse(v, bet, &why)) {
+                *error = "option --bet: " + why;
+                return false;
+            }
+            bets.push_back(std::move(bet));
         } else if (a == "--data-dir") {
             if (!value(dataDir)) return false;
             // An empty name would quietly mean the default folder, not the one the player meant.
@@ -100,6 +119,18 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     }
     if (spins >= 0 && !headless) {
         *error = "option --spins runs without a window; add --headless";
+        return false;
+    }
+    if (rounds >= 0 && !headless) {
+        *error = "option --rounds runs without a window; add --headless";
+        return false;
+    }
+    if (rounds >= 0 && bets.empty()) {
+        *error = "option --rounds needs at least one --bet";
+        return false;
+    }
+    if (!bets.empty() && rounds < 0) {
+        *error = "option --bet needs --rounds";
         return false;
     }
     return true;

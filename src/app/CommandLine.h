@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/BetSpec.h"
+
 struct CommandLine {
     bool headless = false;
     bool help = false;
@@ -14,7 +16,9 @@ struct CommandLine {
     std::string scene = "start";
     std::string screenshot;  // a PNG of the window after the last frame
     std::optional<uint64_t> seed;
-    int64_t spins = -1;      // -1: play; else spin the wheel this often (headless)
+    int64_t spins = -1;   // -1: play; else spin the wheel this often (headless)
+    int64_t rounds = -1;  // -1: play; else autoplay this many rounds with `bets` (headless)
+    std::vector<BetSpec> bets;
     int windowWidth = 1280;  // the window, or the screen of a headless run
     int windowHeight = 800;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/SpinRunner.h"
 #include "platform/audio/AudioService.h"
@@ -68,6 +69,15 @@ int main(int argc, char** argv) {
     // A damaged saved game was kept aside and replaced; the game goes on.
     if (store->Recovered()) Say(store->RecoveryNotice());
     PlayerPrefs::Use(store.get());
+    if (options.rounds >= 0) {
+        Autoplay autoplay(stdout);
+        if (!autoplay.Open(&error, options.windowWidth, options.windowHeight,
+                           options.scene == "start" ? "game" : options.scene))
+            return Fail(error, kExitBadInput);
+        const int code = autoplay.Run(options.rounds, options.bets);
+        PlayerPrefs::Use(nullptr);
+        return code;
+    }
 
     Engine engine(EngineConfig{.headless = options.headless});
     SdlWindow* window = nullptr;
