@@ -1068,6 +1068,8 @@ void GameScript::RestoreGame() {
     mLastNumbersList = std::move(restored.history);
     if (mLastNumbersList.size() > kMaxHistory) mLastNumbersList.resize(kMaxHistory);
     Slotgame::Credits(restored.credits);
+    Log::Info("game: credits " + std::to_string(restored.credits) + ", " +
+              std::to_string(mLastNumbersList.size()) + " numbers in the history");
 }
 
 void GameScript::ResetGame() {

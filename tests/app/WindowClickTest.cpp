@@ -102,14 +102,22 @@ TEST(WindowClickTest, ASplitLaidWithTheChipButtonsIsSpunAndBooked) {
     // stands alone at world (462, -250), pixel (1102, 610), once the chip has lain a second.
     const std::string window =
         "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
-    ASSERT_EQ(RunCommand("sleep 3 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 610"), 0);
-    std::string drag = "xdotool mousedown 1 && sleep 0.2";
+    // The window shows before the game scene has loaded; the game says when it has.
+    ASSERT_TRUE(game.WaitForLine("game: credits "));
+    ASSERT_EQ(RunCommand("sleep 1.5 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 610"),
+              0);
+    // The press is held a while before the finger moves, so that a slow frame (a busy machine)
+    // still sees it on the button; the spin button is pressed until it takes (a second press of a
+    // lit spin button does nothing).
+    std::string drag = "xdotool mousedown 1 && sleep 0.6";
     for (int i = 1; i <= 10; ++i)
         drag += " && " + window + " | xargs -I{} xdotool mousemove --window {} " +
                 std::to_string(380 + (646 - 380) * i / 10) + " " +
-                std::to_string(610 + (282 - 610) * i / 10) + " && sleep 0.05";
-    RunCommand(drag + " && sleep 0.3 && xdotool mouseup 1 && sleep 2.5 && " + window +
-               " | xargs -I{} xdotool mousemove --window {} 1102 610 click 1");
+                std::to_string(610 + (282 - 610) * i / 10) + " && sleep 0.08";
+    std::string spin;
+    for (int i = 0; i < 4; ++i)
+        spin += " && sleep 1.5 && " + window + " | xargs -I{} xdotool mousemove --window {} 1102 610 click 1";
+    RunCommand(drag + " && sleep 0.5 && xdotool mouseup 1" + spin);
     const bool booked = game.WaitForLine("round: number ");
     RunCommand(window + " | xargs -I{} xdotool key --window {} Escape");
     const ProgramResult r = game.Finish();
