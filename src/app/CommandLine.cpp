@@ -22,6 +22,9 @@ const char* CommandLine::Usage() {
            "  --screenshot FILE  write a PNG of the window after the last frame (needs --frames)\n"
            "  --window WxH       the window's size (default 1280x800), or the screen's in a headless run\n"
            "  --spins N          with --headless: spin the wheel scene N times, one JSON line a spin\n"
+           "  --audit N          with --headless: the fairness audit of N spins, JSON on standard output\n"
+           "  --workers W        the audit's worker processes (default: one a core)\n"
+           "  --out DIR          the audit also writes DIR/fairness.html\n"
            "  --help             show this text\n";
 }
 
@@ -59,6 +62,32 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
             if (!value(v)) return false;
             if (!ParseNumber(v, spins) || spins < 1) {
                 *error = "option --spins: '" + v + "' is not a number of spins";
+                return false;
+            }
+        } else if (a == "--audit") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, audit) || audit < 1) {
+                *error = "option --audit: '" + v + "' is not a number of spins";
+                return false;
+            }
+        } else if (a == "--workers") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, workers) || workers < 1 || workers > 1024) {
+                *error = "option --workers: '" + v + "' is not a number of workers from 1 to 1024";
+                return false;
+            }
+        } else if (a == "--out") {
+            if (!value(outDir)) return false;
+            if (outDir.empty()) {
+                *error = "option --out: the folder name is empty";
+                return false;
+            }
+        } else if (a == "--audit-worker") {
+            if (!value(v)) return false;
+            const size_t comma = v.find(',');
+            if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), auditFirst) ||
+                !ParseNumber(v.substr(comma + 1), auditCount) || auditFirst < 1 || auditCount < 1) {
+                *error = "option --audit-worker: '" + v + "' is not FIRST,COUNT";
                 return false;
             }
         } else if (a == "--data-dir") {
@@ -100,6 +129,14 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     }
     if (spins >= 0 && !headless) {
         *error = "option --spins runs without a window; add --headless";
+        return false;
+    }
+    if ((audit >= 0 || auditFirst >= 0) && !headless) {
+        *error = "option --audit runs without a window; add --headless";
+        return false;
+    }
+    if (audit < 0 && (workers > 0 || !outDir.empty())) {
+        *error = std::string("option ") + (workers > 0 ? "--workers" : "--out") + " belongs to --audit";
         return false;
     }
     return true;
