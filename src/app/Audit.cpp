@@ -82,7 +82,8 @@ bool Start(Worker& w, const std::string& program, uint64_t seed, const std::stri
     if (w.pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        execv(program.c_str(), const_cast<char* const*>(args.data()));
+        // This very program, even when a build has replaced its file meanwhile.
+        execv("/proc/self/exe", const_cast<char* const*>(args.data()));
         _exit(127);
     }
     close(out[1]);

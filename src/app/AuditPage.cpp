@@ -66,19 +66,25 @@ std::string Chart(const std::vector<Bar>& bars, double reference, bool hasRefere
         lo = std::min(lo, b.value);
     }
     if (hi <= lo) hi = lo + 1.0;
-    hi += (hi - lo) * 0.05;
+    // The value axis in round steps (1, 2 or 5 times a power of ten), about four of them.
+    const double raw = (hi - lo) / 4.0, power = std::pow(10.0, std::floor(std::log10(raw)));
+    const double tick = raw <= power       ? power
+                        : raw <= 2 * power ? 2 * power
+                        : raw <= 5 * power ? 5 * power
+                                           : 10 * power;
+    lo = std::floor(lo / tick - 1e-9) * tick;
+    hi = std::ceil(hi / tick + 1e-9) * tick;
     const double plotH = height - top - bottom;
     auto y = [&](double v) { return top + (hi - v) / (hi - lo) * plotH; };
-    const double step = double(width - left - right) / std::max<size_t>(bars.size(), 1);
+    const double step = double(width - left - right) / double(std::max<size_t>(bars.size(), 1));
     std::ostringstream s;
     s << "<svg xmlns='http://www.w3.org/2000/svg' width='" << width << "' height='" << height
       << "' viewBox='0 0 " << width << ' ' << height << "' font-family='sans-serif' font-size='11'>\n";
-    // Grid: five lines with their values.
-    for (int i = 0; i <= 4; ++i) {
-        const double v = lo + (hi - lo) * i / 4.0;
+    for (double v = lo; v <= hi + tick * 0.5; v += tick) {
         s << "<line x1='" << left << "' x2='" << width - right << "' y1='" << Fixed(y(v), 1) << "' y2='"
           << Fixed(y(v), 1) << "' stroke='#ddd'/><text x='" << left - 4 << "' y='" << Fixed(y(v) + 4, 1)
-          << "' text-anchor='end' fill='#555'>" << General(v) << "</text>\n";
+          << "' text-anchor='end' fill='#555'>" << General(std::abs(v) < tick * 1e-6 ? 0.0 : v)
+          << "</text>\n";
     }
     for (size_t i = 0; i < bars.size(); ++i) {
         const Bar& b = bars[i];
