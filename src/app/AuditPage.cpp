@@ -25,7 +25,10 @@ std::string Fixed(double v, int digits) {
 
 std::string General(double v) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.4g", v);
+    if (std::abs(v) < 1e9 && v == std::round(v))
+        std::snprintf(text, sizeof text, "%.0f", v);
+    else
+        std::snprintf(text, sizeof text, "%.4g", v);
     return text;
 }
 
@@ -72,8 +75,8 @@ std::string Chart(const std::vector<Bar>& bars, double reference, bool hasRefere
                         : raw <= 2 * power ? 2 * power
                         : raw <= 5 * power ? 5 * power
                                            : 10 * power;
-    lo = std::floor(lo / tick - 1e-9) * tick;
-    hi = std::ceil(hi / tick + 1e-9) * tick;
+    lo = std::floor(lo / tick + 1e-9) * tick;
+    hi = std::ceil(hi / tick - 1e-9) * tick;
     const double plotH = height - top - bottom;
     auto y = [&](double v) { return top + (hi - v) / (hi - lo) * plotH; };
     const double step = double(width - left - right) / double(std::max<size_t>(bars.size(), 1));

@@ -141,10 +141,20 @@ void Fill(Summary& s, std::span<const double> values) {
 
 Summary Summarise(std::span<const double> values, int bins) {
     Summary s = Moments(values);
-    s.lo = std::floor(s.min);
-    s.hi = std::ceil(s.max);
-    if (s.hi <= s.lo) s.hi = s.lo + 1.0;
-    s.bins.assign(std::max(bins, 1), 0);
+    bins = std::max(bins, 1);
+    // Bins of a round width (1, 2, 2.5 or 5 times a power of ten), about `bins` of them.
+    const double raw = s.max > s.min ? (s.max - s.min) / bins : 1.0;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    double width = 10.0 * power;
+    for (double m : {1.0, 2.0, 2.5, 5.0})
+        if (raw <= m * power * (1.0 + 1e-12)) {
+            width = m * power;
+            break;
+        }
+    s.lo = std::floor(s.min / width) * width;
+    const int count = std::max(1, int(std::ceil((s.max - s.lo) / width - 1e-9)));
+    s.hi = s.lo + width * count;
+    s.bins.assign(count, 0);
     Fill(s, values);
     return s;
 }

@@ -56,7 +56,8 @@ inline double BonferroniLevel(double level, int tests) {
 }
 
 // The summary of a measured value and its distribution in equal bins from lo to hi (the last
-// bin includes hi; values outside count in the end bins).
+// bin includes hi; values outside count in the end bins). Measures get about `bins` bins of a
+// round width.
 struct Summary {
     int64_t n = 0;
     double min = 0.0, max = 0.0, mean = 0.0, sd = 0.0;

@@ -146,8 +146,14 @@ TEST(AuditStatisticsTest, SummariesAndBins) {
     EXPECT_EQ(s.bins, (std::vector<int64_t>{1, 1, 2}));
     const std::vector<double> events = {0, 2, 2, 5};
     EXPECT_EQ(A::SummariseCounts(events).bins, (std::vector<int64_t>{1, 0, 2, 0, 0, 1}));
+    // About 24 bins of a round width: (23.97 - 19.68) / 24 = 0.18 gives bins of 0.2 from 19.6.
+    const A::Summary round = A::Summarise(std::vector<double>{19.68, 23.97}, 24);
+    EXPECT_NEAR(round.lo, 19.6, 1e-9);
+    EXPECT_NEAR(round.hi, 24.0, 1e-9);
+    EXPECT_EQ(round.bins.size(), 22u);
+    EXPECT_EQ(round.bins.front() + round.bins.back(), 2);
     // One value, or none, still gives a bin to draw.
-    EXPECT_EQ(A::Summarise(std::vector<double>{7.0}, 4).bins.size(), 4u);
+    EXPECT_EQ(A::Summarise(std::vector<double>{7.0}, 4).bins, (std::vector<int64_t>{1}));
     EXPECT_EQ(A::SummariseCounts(std::vector<double>{}).bins, (std::vector<int64_t>{0}));
     EXPECT_DOUBLE_EQ(A::BonferroniLevel(0.01, 10), 0.001);
 }
