@@ -26,6 +26,9 @@ const char* CommandLine::Usage() {
            "                     line a round\n"
            "  --bet BET          with --rounds: NUMBERS=AMOUNT, e.g. 17=10, 17/20=50, red=100, dozen2=10,\n"
            "                     neighbours:17:2=10, final:7=10, series:0=10 (see README.md)\n"
+           "  --audit N          with --headless: the fairness audit of N spins, JSON on standard output\n"
+           "  --workers W        the audit's worker processes (default: one a core)\n"
+           "  --out DIR          the audit also writes DIR/fairness.html\n"
            "  --help             show this text\n";
 }
 
@@ -80,6 +83,32 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
                 return false;
             }
             bets.push_back(std::move(bet));
+        } else if (a == "--audit") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, audit) || audit < 1) {
+                *error = "option --audit: '" + v + "' is not a number of spins";
+                return false;
+            }
+        } else if (a == "--workers") {
+            if (!value(v)) return false;
+            if (!ParseNumber(v, workers) || workers < 1 || workers > 1024) {
+                *error = "option --workers: '" + v + "' is not a number of workers from 1 to 1024";
+                return false;
+            }
+        } else if (a == "--out") {
+            if (!value(outDir)) return false;
+            if (outDir.empty()) {
+                *error = "option --out: the folder name is empty";
+                return false;
+            }
+        } else if (a == "--audit-worker") {
+            if (!value(v)) return false;
+            const size_t comma = v.find(',');
+            if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), auditFirst) ||
+                !ParseNumber(v.substr(comma + 1), auditCount) || auditFirst < 1 || auditCount < 1) {
+                *error = "option --audit-worker: '" + v + "' is not FIRST,COUNT";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(dataDir)) return false;
             // An empty name would quietly mean the default folder, not the one the player meant.
@@ -131,6 +160,14 @@ bool CommandLine::Parse(const std::vector<std::string>& args, std::string* error
     }
     if (!bets.empty() && rounds < 0) {
         *error = "option --bet needs --rounds";
+        return false;
+    }
+    if ((audit >= 0 || auditFirst >= 0) && !headless) {
+        *error = "option --audit runs without a window; add --headless";
+        return false;
+    }
+    if (audit < 0 && (workers > 0 || !outDir.empty())) {
+        *error = std::string("option ") + (workers > 0 ? "--workers" : "--out") + " belongs to --audit";
         return false;
     }
     return true;

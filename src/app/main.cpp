@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Audit.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/SpinRunner.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
     Application::FixedSeed(options.seed);
     // Spin runs build the wheel scene alone and never touch the saved game.
     if (options.spins >= 0) return SpinRunner(stdout).Run(options.spins);
+    if (options.auditFirst >= 0) return Audit::RunWorker(options.auditFirst, options.auditCount);
+    if (options.audit >= 0) return Audit(options).Run(stdout);
 
     SettingsStore::Failure failure = SettingsStore::Failure::FILE;
     auto store = SettingsStore::Open(
