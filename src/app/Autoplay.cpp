@@ -142,12 +142,7 @@ Autoplay::~Autoplay() {
 bool Autoplay::Open(std::string* error, int width, int height, const std::string& scene) {
     // The chips' and fields' registries start empty, as in a fresh program.
     AFieldScript::msFieldsArray.fill({});
-    CoinScript::msCoinsList.clear();
-    CoinScript::msLastValidCoinsList.clear();
-    CoinScript::msShowWinningChanceFlag = false;
-    CoinScript::msTotalWagerLayout1 = 0;
-    CoinScript::msStoreLastValidCoinsFlag = false;
-    CoinScript::msClearLastValidCoinsListFlag = false;
+    CoinScript::ResetBooks();
     CoroutineScheduler::PauseAllMask(0u);
     Application::ScreenSize(width, height);
     mEngine = std::make_unique<Engine>(EngineConfig{.headless = true});

@@ -70,6 +70,18 @@ public:
     static inline bool msStoreLastValidCoinsFlag = false;
     static inline bool msClearLastValidCoinsListFlag = false;
 
+    // Empties the books of the chips in play, as a fresh program has them (a new game scene in
+    // the same process: tests, the autoplay driver).
+    static void ResetBooks() {
+        msCoinsList.clear();
+        msCurrentCoinScript.Reset();
+        msLastValidCoinsList.clear();
+        msLastValidCoin.Reset();
+        msShowWinningChanceFlag = false;
+        msTotalWagerLayout1 = 0;
+        msStoreLastValidCoinsFlag = false;
+        msClearLastValidCoinsListFlag = false;
+    }
     static CoinScript* LastValidCoin() { return msLastValidCoin.Get(); }
     static std::vector<Ref<CoinScript>>& CoinsList() { return msCoinsList; }
     static int GetNrOfValidCoins();

@@ -18,20 +18,6 @@
 
 namespace {
 
-// Standard output alone; standard error goes to `errors`.
-ProgramResult RunForOutput(const std::string& arguments, const std::string& errors) {
-    const std::string command = std::string(ROULETTE_BINARY) + " " + arguments + " 2>" + errors;
-    ProgramResult r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-        r.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -55,10 +41,10 @@ int64_t Sum(const nlohmann::json& array) {
 TEST(AuditTest, TheSameSeedGivesTheSameReportWhateverTheWorkers) {
     const TempFolder folder("audit");
     const std::string errors = folder.File("errors");
-    const ProgramResult one = RunForOutput("--headless --audit 16 --seed 11 --workers 1", errors);
+    const ProgramResult one = RunProgramErrorsTo("--headless --audit 16 --seed 11 --workers 1", errors);
     ASSERT_EQ(one.code, 0) << ReadAll(errors);
-    const ProgramResult eight =
-        RunForOutput("--headless --audit 16 --seed 11 --workers 8 --out " + folder.File("page"), errors);
+    const ProgramResult eight = RunProgramErrorsTo(
+        "--headless --audit 16 --seed 11 --workers 8 --out " + folder.File("page"), errors);
     ASSERT_EQ(eight.code, 0) << ReadAll(errors);
     EXPECT_EQ(Lines(ReadAll(errors)).back(), "roulette: audit 16 of 16 spins");
 

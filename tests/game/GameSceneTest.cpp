@@ -41,12 +41,7 @@ GameSceneTest::~GameSceneTest() {
 
 void GameSceneTest::Load() {
     AFieldScript::msFieldsArray.fill({});
-    CoinScript::msCoinsList.clear();
-    CoinScript::msLastValidCoinsList.clear();
-    CoinScript::msShowWinningChanceFlag = false;
-    CoinScript::msTotalWagerLayout1 = 0;
-    CoinScript::msStoreLastValidCoinsFlag = false;
-    CoinScript::msClearLastValidCoinsListFlag = false;
+    CoinScript::ResetBooks();
     CoroutineScheduler::PauseAllMask(0u);
     engine = std::make_unique<Engine>(EngineConfig{.headless = true});
     engine->AddService(std::make_unique<Renderer>());

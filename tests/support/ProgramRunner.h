@@ -17,13 +17,17 @@ struct ProgramResult {
 // Runs the program with `arguments` to its end. `launcher` goes before the program in the
 // shell command: a change of folder or environment ("cd /x && env HOME=/y").
 ProgramResult RunProgram(const std::string& arguments, const std::string& launcher = "");
+// The same, with standard output alone in the result and standard error written to `errors`.
+ProgramResult RunProgramErrorsTo(const std::string& arguments, const std::string& errors);
 // Runs a shell command (xdotool, say) and answers its exit code.
 int RunCommand(const std::string& command);
 
 // The program started in the background; Finish waits for it and collects what it wrote.
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::string& arguments, const std::string& launcher = "");
+    // `errors`: where standard error goes; empty, into the output with standard output.
+    explicit RunningProgram(const std::string& arguments, const std::string& launcher = "",
+                            const std::string& errors = "");
     ~RunningProgram();
     // Reads what the program writes until a line holds `part` (true) or the program ends (false).
     bool WaitForLine(const std::string& part);
@@ -34,8 +38,10 @@ private:
     std::string mOutput;  // read so far
 };
 
-inline RunningProgram::RunningProgram(const std::string& arguments, const std::string& launcher) {
-    const std::string command = launcher + " " + ROULETTE_BINARY + " " + arguments + " 2>&1";
+inline RunningProgram::RunningProgram(const std::string& arguments, const std::string& launcher,
+                                      const std::string& errors) {
+    const std::string command =
+        launcher + " " + ROULETTE_BINARY + " " + arguments + (errors.empty() ? " 2>&1" : " 2>" + errors);
     mPipe = popen(command.c_str(), "r");
 }
 
@@ -70,6 +76,10 @@ inline ProgramResult RunningProgram::Finish() {
 
 inline ProgramResult RunProgram(const std::string& arguments, const std::string& launcher) {
     return RunningProgram(arguments, launcher).Finish();
+}
+
+inline ProgramResult RunProgramErrorsTo(const std::string& arguments, const std::string& errors) {
+    return RunningProgram(arguments, "", errors).Finish();
 }
 
 inline int RunCommand(const std::string& command) {

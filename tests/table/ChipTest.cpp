@@ -51,12 +51,7 @@ protected:
     ChipTest() {
         AFieldScript::msFieldsArray.fill({});
         // The chips' books are the program's: each test starts with an empty table.
-        CoinScript::msCoinsList.clear();
-        CoinScript::msLastValidCoinsList.clear();
-        CoinScript::msShowWinningChanceFlag = false;
-        CoinScript::msTotalWagerLayout1 = 0;
-        CoinScript::msStoreLastValidCoinsFlag = false;
-        CoinScript::msClearLastValidCoinsListFlag = false;
+        CoinScript::ResetBooks();
         Application::ScreenSize(1280, 720);
         engine.AddService(std::make_unique<Renderer>());
         auto in = std::make_unique<InputService>();
