@@ -108,6 +108,9 @@ int main(int argc, char** argv) {
     } catch (const SceneError& e) {
         return Fail(std::string("scene ") + e.what(), kExitBadInput);
     }
+    // The window shows before the scene has loaded; this line says the frames begin (tests that
+    // drive a window wait for it).
+    Log::Info("scene '" + options.scene + "' loaded");
     if (window && !options.screenshot.empty()) {
         // The picture is taken of the last frame.
         const int64_t frames = options.frames < 0 ? 1 : std::max<int64_t>(options.frames, 1);

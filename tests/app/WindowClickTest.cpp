@@ -26,6 +26,7 @@ TEST(WindowClickTest, ClickAndLongHoldReachTheButton) {
         "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool "
         "mousemove "
         "--window {} 640 400";
+    ASSERT_TRUE(game.WaitForLine("scene 'buttons' loaded"));
     ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand("xdotool mousedown 1 && sleep 0.3 && xdotool mouseup 1 && sleep 0.3");
     // Held for more than the button's held time of one second.
@@ -54,8 +55,9 @@ TEST(WindowClickTest, AClickOnTheTableReachesTheField) {
         "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1 | xargs -I{} xdotool "
         "mousemove "
         "--window {} 620 172";
-    // The scene loads after the window shows: give it time before the click.
-    ASSERT_EQ(RunCommand("sleep 3 && " + at), 0);
+    // The scene loads after the window shows: the click waits for it.
+    ASSERT_TRUE(game.WaitForLine("scene 'table' loaded"));
+    ASSERT_EQ(RunCommand("sleep 1 && " + at), 0);
     RunCommand(
         "xdotool mousedown 1 && sleep 0.2 && xdotool mouseup 1 && sleep 0.5 && xdotool search --onlyvisible "
         "--name '^Roulette$' | head -n 1 | xargs -I{} xdotool key --window {} Escape");
@@ -75,7 +77,8 @@ TEST(WindowClickTest, AChipDraggedOntoABorderIsASplit) {
     // world (6, 188), so the finger goes to world (6, 78), pixel (646, 282).
     const std::string window =
         "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
-    ASSERT_EQ(RunCommand("sleep 3 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 622"), 0);
+    ASSERT_TRUE(game.WaitForLine("scene 'table' loaded"));
+    ASSERT_EQ(RunCommand("sleep 1 && " + window + " | xargs -I{} xdotool mousemove --window {} 380 622"), 0);
     std::string drag = "xdotool mousedown 1 && sleep 0.2";
     for (int i = 1; i <= 10; ++i)
         drag += " && " + window + " | xargs -I{} xdotool mousemove --window {} " +
@@ -146,7 +149,8 @@ TEST(WindowClickTest, TheMoviePlaysFullScreenUntilAClick) {
     RunningProgram game("--scene movie --window 1280x720 --frames 3600 --data-dir " + folder.File("data"));
     const std::string window =
         "timeout 30 xdotool search --sync --onlyvisible --name '^Roulette$' | head -n 1";
-    ASSERT_EQ(RunCommand(window + " > /dev/null && sleep 1.5 && " + window +
+    ASSERT_TRUE(game.WaitForLine("scene 'movie' loaded"));
+    ASSERT_EQ(RunCommand(window + " > /dev/null && sleep 1 && " + window +
                          " | xargs -I{} import -window {} " + shot),
               0);
     RunCommand(window +

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 #include <string>
 
@@ -35,12 +34,11 @@ TEST(PagesWindowTest, WindowTapSwitchAndDragAPage) {
     const TempFolder folder("pages");
     const std::string shot = folder.File("shot.png");
     // Twelve seconds at 60 frames a second: long enough for the gestures below.
-    auto game = std::async(std::launch::async, [&] {
-        return RunProgram("--scene pages --window 1280x720 --frames 720 --data-dir " + folder.File("data") +
-                          " --screenshot " + shot);
-    });
+    RunningProgram game("--scene pages --window 1280x720 --frames 720 --data-dir " + folder.File("data") +
+                        " --screenshot " + shot);
+    ASSERT_TRUE(game.WaitForLine("scene 'pages' loaded"));
     // A quick tap on the button of page A (world (0, -250)).
-    ASSERT_EQ(Shell("sleep 1.5 && " + MoveTo(640, 610)), 0);
+    ASSERT_EQ(Shell("sleep 1 && " + MoveTo(640, 610)), 0);
     Shell("xdotool mousedown 1 && sleep 0.05 && xdotool mouseup 1 && sleep 0.3");
     // Tab B, then tab A (world (0, 310) and (-300, 310)), each with time for its slide.
     Shell(MoveTo(640, 50) + " && xdotool click 1 && sleep 1.2");
@@ -50,7 +48,7 @@ TEST(PagesWindowTest, WindowTapSwitchAndDragAPage) {
     for (int i = 1; i <= 10; ++i)
         drag += " && " + MoveTo(640, 560 - 30 * i) + " && sleep 0.05";
     Shell(drag + " && sleep 0.4 && xdotool mouseup 1");
-    const auto [code, output] = game.get();
+    const auto [code, output] = game.Finish();
     ASSERT_EQ(code, 0) << output;
     for (const char* line : {"info: page PageA shown\n", "info: button BTN_ON_PAGE pressed\n",
                              "info: button BTN_ON_PAGE released\n", "info: page PageB shown\n"})
