@@ -2,15 +2,14 @@
 // pixel): the strip shows its history in the numbers' colours, place 0 first, and the round
 // timer runs with its segments lit.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "support/ProgramRunner.h"
+#include "support/Screenshot.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -25,18 +24,12 @@ TEST(LastNumbersWindowTest, WindowShowsTheStripAndTheRunningTimer) {
                                            folder.File("data") + " --screenshot " + shot);
     ASSERT_EQ(code, 0) << output;
     EXPECT_EQ(output.find("displays/"), std::string::npos) << output;
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &w, &h, &n, 3),
-                                                           stbi_image_free);
-    ASSERT_TRUE(pixels) << shot;
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
+    const Screenshot picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    ASSERT_EQ(picture.Width(), 1280);
+    ASSERT_EQ(picture.Height(), 720);
     // A world point (origin at the centre, +y up) as the pixel below it.
-    const auto at = [&](float x, float y) {
-        const unsigned char* p =
-            pixels.get() + ((359 - static_cast<int>(y)) * w + (640 + static_cast<int>(x))) * 3;
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
+    const auto at = [&](float x, float y) { return picture.World(x, y); };
     enum Look { RED, BLACK, GREEN };
     const auto looks = [](std::array<int, 3> p, Look look) {
         switch (look) {

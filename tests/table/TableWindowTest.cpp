@@ -1,15 +1,14 @@
 // The table scene in a real window at the reference size of its camera (1280 x 720: one world
 // unit a pixel): the cells show their colours where the table layout puts the fields.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "support/ProgramRunner.h"
+#include "support/Screenshot.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -24,18 +23,12 @@ TEST(TableWindowTest, WindowShowsTheCellsInTheirColours) {
     ASSERT_EQ(code, 0) << output;
     // Every asset of the scene is found and decoded: no line names one.
     EXPECT_EQ(output.find("table/"), std::string::npos) << output;
-    int w = 0, h = 0, n = 0;
-    std::unique_ptr<unsigned char, void (*)(void*)> pixels(stbi_load(shot.c_str(), &w, &h, &n, 3),
-                                                           stbi_image_free);
-    ASSERT_TRUE(pixels) << shot;
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
+    const Screenshot picture(shot);
+    ASSERT_TRUE(picture.Loaded()) << shot;
+    ASSERT_EQ(picture.Width(), 1280);
+    ASSERT_EQ(picture.Height(), 720);
     // A world point (origin at the centre, +y up) as the pixel below it.
-    const auto at = [&](float x, float y) {
-        const unsigned char* p =
-            pixels.get() + ((359 - static_cast<int>(y)) * w + (640 + static_cast<int>(x))) * 3;
-        return std::array<int, 3>{p[0], p[1], p[2]};
-    };
+    const auto at = [&](float x, float y) { return picture.World(x, y); };
     // Number 1's cell is centred at (-285.5, 120), 53 x 68; a point in a corner of a cell is off
     // its digits.
     const auto cell = [&](int number) {
